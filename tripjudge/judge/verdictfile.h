@@ -1,0 +1,19 @@
+// tripjudge's verdict file "res.out".
+#ifndef TRIPJUDGE_JUDGE_VERDICTFILE_H
+#define TRIPJUDGE_JUDGE_VERDICTFILE_H
+
+#include "itinerary.h"
+
+// Creates or truncates "res.out". A verdict file that cannot be created is a
+// run-time error numbered by the create's code: ending with status 0 and no
+// verdict would look like a judged run.
+void createVerdictFile();
+
+// Writes the code line and the message line, closes the output file and the
+// verdict file, and ends the program with status 0.
+[[noreturn]] void recordVerdict(Verdict v);
+
+// The whole judge run, from startProgram to the end.
+[[noreturn]] void runTripJudge();
+
+#endif

@@ -1,0 +1,324 @@
+// The POSIX side of the text-file layer.
+
+#include "host.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static HostReadCall readCall = ::read;
+
+void
+hostSetReadCall(HostReadCall call)
+{
+	readCall = call != nullptr ? call : ::read;
+}
+
+// Does the directory part of path exist as a directory?
+static bool
+directoryExists(const char *path)
+{
+	const char *slash = strrchr(path, '/');
+	if (slash == nullptr)
+		return true;
+	char dir[4096];
+	size_t len = (size_t)(slash - path);
+	if (len == 0)
+		return true;
+	if (len >= sizeof dir)
+		return false;
+	memcpy(dir, path, len);
+	dir[len] = '\0';
+	struct stat st;
+	return stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The whole mapping from host error numbers to the layer's codes.
+uint16_t
+hostErrorCode(int err, const char *path)
+{
+	switch (err) {
+	case ENOENT:
+		if (path != nullptr && !directoryExists(path))
+			return CodePathNotFound;
+		return CodeFileNotFound;
+	case ENOTDIR:
+	case ENAMETOOLONG:
+	case ELOOP:
+		return CodePathNotFound;
+	case EMFILE:
+	case ENFILE:
+		return CodeTooManyFiles;
+	case EACCES:
+	case EPERM:
+	case EISDIR:
+	case ETXTBSY:
+		return CodeAccessDenied;
+	case EBADF:
+		return CodeBadHandle;
+	case ENOSPC:
+	case EFBIG:
+	case EDQUOT:
+		return CodeDiskFull;
+	case EROFS:
+		return CodeWriteProtected;
+	default:
+		return CodeGeneralFailure;	// EIO and whatever has no nearer meaning
+	}
+}
+
+// Large blocks behind the 128-byte record, for regular files opened by
+// name. Four are enough: the judge has at most one input open at a time.
+struct ReadAhead {
+	int Fd;
+	bool InUse;
+	size_t Start;
+	size_t End;
+	uint8_t Block[128 * 1024];
+};
+static ReadAhead readAheads[4];
+
+static ReadAhead *
+readAheadOf(int fd)
+{
+	for (ReadAhead &r : readAheads)
+		if (r.InUse && r.Fd == fd)
+			return &r;
+	return nullptr;
+}
+
+static void
+attachReadAhead(int fd)
+{
+	for (ReadAhead &r : readAheads) {
+		if (!r.InUse) {
+			r.Fd = fd;
+			r.InUse = true;
+			r.Start = r.End = 0;
+			return;
+		}
+	}
+}
+
+// A handle must fit the record's 16 bits; one that does not is as good as
+// no free handle.
+static uint16_t
+keepHandle(int fd, uint16_t *handle)
+{
+	if (fd > 0xFFFF) {
+		close(fd);
+		return CodeTooManyFiles;
+	}
+	*handle = (uint16_t)fd;
+	return 0;
+}
+
+uint16_t
+hostOpenRead(const char *name, uint16_t *handle)
+{
+	int fd;
+	do
+		fd = open(name, O_RDONLY | O_CLOEXEC);
+	while (fd < 0 && errno == EINTR);
+	if (fd < 0)
+		return hostErrorCode(errno, name);
+
+	// Reading a directory is access denied, as on the judge's old home.
+	struct stat st;
+	if (fstat(fd, &st) != 0) {
+		int err = errno;
+		close(fd);
+		return hostErrorCode(err, name);
+	}
+	if (S_ISDIR(st.st_mode)) {
+		close(fd);
+		return CodeAccessDenied;
+	}
+	uint16_t code = keepHandle(fd, handle);
+	if (code == 0 && S_ISREG(st.st_mode) && fd > LastStdHandle)
+		attachReadAhead(fd);
+	return code;
+}
+
+uint16_t
+hostCreate(const char *name, uint16_t *handle)
+{
+	int fd;
+	do
+		fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+	while (fd < 0 && errno == EINTR);
+	if (fd < 0)
+		return hostErrorCode(errno, name);
+	return keepHandle(fd, handle);
+}
+
+uint16_t
+hostClose(uint16_t handle)
+{
+	if (handle <= LastStdHandle)
+		return 0;
+	if (ReadAhead *r = readAheadOf(handle))
+		r->InUse = false;
+	if (close(handle) != 0 && errno != EINTR)
+		return hostErrorCode(errno, nullptr);
+	return 0;
+}
+
+bool
+hostIsCharDevice(uint16_t handle)
+{
+	struct stat st;
+	return fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+static uint16_t
+readOnce(int fd, uint8_t *buf, size_t max, size_t *got)
+{
+	ssize_t n;
+	do
+		n = readCall(fd, buf, max);
+	while (n < 0 && errno == EINTR);
+	if (n < 0) {
+		*got = 0;
+		return hostErrorCode(errno, nullptr);
+	}
+	*got = (size_t)n;
+	return 0;
+}
+
+uint16_t
+hostRead(uint16_t handle, uint8_t *own, uint16_t max, const uint8_t **data,
+    uint16_t *count)
+{
+	*data = own;
+	*count = 0;
+	ReadAhead *r = readAheadOf(handle);
+	if (r == nullptr) {
+		size_t got;
+		uint16_t code = readOnce(handle, own, max, &got);
+		*count = (uint16_t)got;
+		return code;
+	}
+	if (r->Start == r->End) {
+		size_t got;
+		r->Start = r->End = 0;
+		uint16_t code = readOnce(handle, r->Block, sizeof r->Block, &got);
+		if (code != 0)
+			return code;
+		r->End = got;
+	}
+	size_t n = r->End - r->Start;
+	if (n > max)
+		n = max;
+	*data = r->Block + r->Start;
+	*count = (uint16_t)n;
+	r->Start += n;
+	return 0;
+}
+
+uint16_t
+hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n, uint16_t *written)
+{
+	ssize_t w;
+	do
+		w = write(handle, bytes, n);
+	while (w < 0 && errno == EINTR);
+	if (w < 0) {
+		*written = 0;
+		return hostErrorCode(errno, nullptr);
+	}
+	*written = (uint16_t)w;
+	return 0;
+}
+
+static int commandArgc;
+static char **commandArgv;
+
+void
+hostSetCommandLine(int argc, char **argv)
+{
+	commandArgc = argc;
+	commandArgv = argv;
+}
+
+// The tail is never built: its bytes are read through the words in place,
+// with one blank standing between two words.
+size_t
+hostCommandTailLength()
+{
+	size_t len = 0;
+	for (int i = 1; i < commandArgc; i++)
+		len += strlen(commandArgv[i]) + (i > 1 ? 1 : 0);
+	return len;
+}
+
+uint8_t
+hostCommandTailByte(size_t i)
+{
+	for (int k = 1; k < commandArgc; k++) {
+		if (k > 1) {
+			if (i == 0)
+				return ' ';
+			i--;
+		}
+		size_t len = strlen(commandArgv[k]);
+		if (i < len)
+			return (uint8_t)commandArgv[k][i];
+		i -= len;
+	}
+	return 0;
+}
+
+void
+hostWriteConsole(const uint8_t *bytes, size_t n)
+{
+	while (n > 0) {
+		ssize_t w = write(StdOutputHandle, bytes, n);
+		if (w < 0 && errno == EINTR)
+			continue;
+		if (w <= 0)
+			return;
+		bytes += w;
+		n -= (size_t)w;
+	}
+}
+
+// A console break ends the run at once: no message, nothing buffered
+// written out. Only async-signal-safe calls here.
+static void
+onBreak(int)
+{
+	_exit(255);
+}
+
+static struct sigaction savedBreak;
+static bool breakInstalled;
+
+void
+hostInstallBreakHandler()
+{
+	struct sigaction sa;
+	memset(&sa, 0, sizeof sa);
+	sa.sa_handler = onBreak;
+	sigemptyset(&sa.sa_mask);
+	if (sigaction(SIGINT, &sa, &savedBreak) == 0)
+		breakInstalled = true;
+}
+
+void
+hostRemoveBreakHandler()
+{
+	if (breakInstalled) {
+		sigaction(SIGINT, &savedBreak, nullptr);
+		breakInstalled = false;
+	}
+}
+
+void
+hostExit(uint8_t status)
+{
+	_exit(status);
+}

@@ -1,0 +1,63 @@
+// The host seam of the text-file layer: the few operating-system services
+// that the hooks and the program frame need, with the host's errors already
+// turned into the layer's 16-bit codes. Nothing above this file calls the
+// operating system.
+#ifndef TRIPJUDGE_TEXTIO_HOST_H
+#define TRIPJUDGE_TEXTIO_HOST_H
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+// The standard handles stay open whatever the program closes.
+constexpr uint16_t StdInputHandle = 0;
+constexpr uint16_t StdOutputHandle = 1;
+constexpr uint16_t LastStdHandle = 2;
+
+// Error codes the host reports, beside the ones the layer makes itself.
+constexpr uint16_t CodeFileNotFound = 2;
+constexpr uint16_t CodePathNotFound = 3;
+constexpr uint16_t CodeTooManyFiles = 4;
+constexpr uint16_t CodeAccessDenied = 5;
+constexpr uint16_t CodeBadHandle = 6;
+constexpr uint16_t CodeDiskFull = 101;
+constexpr uint16_t CodeWriteProtected = 150;
+constexpr uint16_t CodeGeneralFailure = 162;
+
+// The one table from host error numbers to codes. A missing file is told
+// apart from a missing directory by looking at the path.
+uint16_t hostErrorCode(int err, const char *path);
+
+uint16_t hostOpenRead(const char *name, uint16_t *handle);
+uint16_t hostCreate(const char *name, uint16_t *handle);
+uint16_t hostClose(uint16_t handle);
+bool hostIsCharDevice(uint16_t handle);
+
+// Delivers the next bytes of a readable handle, at most max of them: *data
+// points at them and *count says how many; 0 is the end of the data. A
+// regular file opened by name is read in large blocks behind the caller's
+// back; standard input and everything else get one read of max bytes into
+// own, so that files sharing standard input see exactly their own bytes.
+uint16_t hostRead(uint16_t handle, uint8_t *own, uint16_t max,
+    const uint8_t **data, uint16_t *count);
+
+// One write of n bytes; *written says how many went out.
+uint16_t hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n,
+    uint16_t *written);
+
+// The command tail as the host delivers it: argv[1..] joined by blanks.
+void hostSetCommandLine(int argc, char **argv);
+size_t hostCommandTailLength();
+uint8_t hostCommandTailByte(size_t i);
+
+void hostWriteConsole(const uint8_t *bytes, size_t n);
+void hostInstallBreakHandler();
+void hostRemoveBreakHandler();
+[[noreturn]] void hostExit(uint8_t status);
+
+// Test seam: the raw read that hostRead uses, so that a harness can serve
+// standard input from memory in chunks of its choosing.
+using HostReadCall = ssize_t (*)(int fd, void *buf, size_t n);
+void hostSetReadCall(HostReadCall call);
+
+#endif
