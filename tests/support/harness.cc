@@ -1,0 +1,179 @@
+#include "harness.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+TempDir::TempDir()
+{
+	const char *base = getenv("TMPDIR");
+	std::string tmpl = std::string(base != nullptr && *base ? base : "/tmp") + "/judgetest.XXXXXX";
+	std::vector<char> buf(tmpl.begin(), tmpl.end());
+	buf.push_back('\0');
+	if (mkdtemp(buf.data()) == nullptr)
+		throw std::runtime_error("mkdtemp failed");
+	path_ = buf.data();
+}
+
+TempDir::~TempDir()
+{
+	removeTree(path_);
+}
+
+std::string
+TempDir::write(const std::string &name, const std::string &bytes) const
+{
+	std::string p = file(name);
+	writeFile(p, bytes);
+	return p;
+}
+
+std::string
+TempDir::script(const std::string &name, const std::string &body) const
+{
+	std::string p = write(name, "#!/bin/sh\n" + body);
+	chmod(p.c_str(), 0755);
+	return p;
+}
+
+bool
+fileExists(const std::string &path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0;
+}
+
+std::string
+readFile(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	if (!in)
+		return std::string();
+	std::ostringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+void
+writeFile(const std::string &path, const std::string &bytes)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(bytes.data(), (std::streamsize)bytes.size());
+	if (!out)
+		throw std::runtime_error("cannot write " + path);
+}
+
+void
+removeTree(const std::string &path)
+{
+	struct stat st;
+	if (lstat(path.c_str(), &st) != 0)
+		return;
+	if (S_ISDIR(st.st_mode)) {
+		chmod(path.c_str(), 0700);
+		if (DIR *d = opendir(path.c_str())) {
+			while (dirent *e = readdir(d)) {
+				std::string n = e->d_name;
+				if (n != "." && n != "..")
+					removeTree(path + "/" + n);
+			}
+			closedir(d);
+		}
+		rmdir(path.c_str());
+	} else {
+		unlink(path.c_str());
+	}
+}
+
+RunResult
+runProgram(const std::vector<std::string> &argv, const RunOptions &options)
+{
+	TempDir capture;
+	std::string outPath = capture.file("stdout");
+	std::string errPath = capture.file("stderr");
+
+	std::vector<std::string> envStrings;
+	std::map<std::string, std::optional<std::string>> env;
+	for (char **e = environ; *e != nullptr; e++) {
+		std::string s = *e;
+		size_t eq = s.find('=');
+		if (eq != std::string::npos)
+			env[s.substr(0, eq)] = s.substr(eq + 1);
+	}
+	for (const auto &[k, v] : options.env)
+		env[k] = v;
+	for (const auto &[k, v] : env)
+		if (v)
+			envStrings.push_back(k + "=" + *v);
+
+	std::vector<char *> args;
+	for (const std::string &a : argv)
+		args.push_back(const_cast<char *>(a.c_str()));
+	args.push_back(nullptr);
+	std::vector<char *> envp;
+	for (std::string &s : envStrings)
+		envp.push_back(s.data());
+	envp.push_back(nullptr);
+
+	std::string program = argv.at(0);
+	pid_t pid = fork();
+	if (pid < 0)
+		throw std::runtime_error("fork failed");
+	if (pid == 0) {
+		std::string in = options.stdinFile.value_or("/dev/null");
+		int fd0 = open(in.c_str(), O_RDONLY);
+		int fd1 = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		int fd2 = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (fd0 < 0 || fd1 < 0 || fd2 < 0)
+			_exit(120);
+		dup2(fd0, 0);
+		dup2(fd1, 1);
+		dup2(fd2, 2);
+		if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
+			_exit(121);
+		char **a = options.argv0Absent ? args.data() + args.size() - 1 : args.data();
+		execve(program.c_str(), a, envp.data());
+		_exit(122);
+	}
+	int status;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	RunResult r;
+	if (WIFEXITED(status))
+		r.exitStatus = WEXITSTATUS(status);
+	else if (WIFSIGNALED(status))
+		r.signal = WTERMSIG(status);
+	r.out = readFile(outPath);
+	r.err = readFile(errPath);
+	return r;
+}
+
+std::string
+shown(const std::string &bytes)
+{
+	std::string s;
+	static const char hex[] = "0123456789ABCDEF";
+	for (unsigned char c : bytes) {
+		if (c == '\r')
+			s += "\\r";
+		else if (c == '\n')
+			s += "\\n";
+		else if (c < 32 || c >= 127) {
+			s += "\\x";
+			s += hex[c >> 4];
+			s += hex[c & 15];
+		} else
+			s += (char)c;
+	}
+	return s;
+}

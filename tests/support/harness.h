@@ -1,0 +1,55 @@
+// Test support: temporary directories, files as byte strings, and running a
+// built program with its own arguments, environment and standard streams.
+#ifndef TESTS_SUPPORT_HARNESS_H
+#define TESTS_SUPPORT_HARNESS_H
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+	TempDir();
+	~TempDir();
+	TempDir(const TempDir &) = delete;
+	TempDir &operator=(const TempDir &) = delete;
+
+	const std::string &path() const { return path_; }
+	std::string file(const std::string &name) const { return path_ + "/" + name; }
+	// Writes bytes to a file under the directory and returns its path.
+	std::string write(const std::string &name, const std::string &bytes) const;
+	// Writes an executable shell script.
+	std::string script(const std::string &name, const std::string &body) const;
+
+private:
+	std::string path_;
+};
+
+bool fileExists(const std::string &path);
+std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &bytes);
+void removeTree(const std::string &path);
+
+struct RunOptions {
+	std::string cwd;			// empty: the test's own
+	std::optional<std::string> stdinFile;	// default: /dev/null
+	std::map<std::string, std::optional<std::string>> env;	// nullopt unsets
+	bool argv0Absent = false;		// start with argc 0
+};
+
+struct RunResult {
+	int exitStatus = -1;	// the exit status, or -1 when a signal ended it
+	int signal = 0;
+	std::string out;
+	std::string err;
+};
+
+RunResult runProgram(const std::vector<std::string> &argv, const RunOptions &options = {});
+
+// Shows bytes with control bytes escaped, for readable failure messages.
+std::string shown(const std::string &bytes);
+
+#endif
