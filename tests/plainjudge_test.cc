@@ -34,10 +34,12 @@ struct Judging {
 		    dir.file("diff.log") + "'\n" + body + "\n");
 		chmod(p.c_str(), 0755);
 	}
-	RunResult judge(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {})
+	RunResult judge(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
+	    bool unprivileged = false)
 	{
 		args.insert(args.begin(), Judge);
 		RunOptions o;
+		o.unprivileged = unprivileged;
 		o.cwd = dir.path();
 		o.env = { { "PATH", bin } };
 		for (auto &[k, v] : env)
@@ -248,14 +250,13 @@ TEST(PlainJudge, VerdictFileThatCannotBeCreated)
 	EXPECT_NE(missing.err.find("cannot create res.out"), std::string::npos);
 }
 
+// These run unprivileged: root writes everywhere.
 TEST(PlainJudge, VerdictFileInUnwritableDirectory)
 {
-	if (geteuid() == 0)
-		GTEST_SKIP() << "root writes everywhere";
 	Judging j;
-	j.fakeDiff("exit 1");
+	j.dir.script("bin/diff", "exit 1\n");
 	chmod(j.dir.path().c_str(), 0555);
-	RunResult r = j.judge({ "answer", "output" });
+	RunResult r = j.judge({ "answer", "output" }, {}, true);
 	chmod(j.dir.path().c_str(), 0755);
 	EXPECT_EQ(r.exitStatus, 2);
 	EXPECT_EQ(r.err, Judge + ": cannot create res.out: Permission denied\r\n");
@@ -263,13 +264,12 @@ TEST(PlainJudge, VerdictFileInUnwritableDirectory)
 
 TEST(PlainJudge, ReadOnlyVerdictFile)
 {
-	if (geteuid() == 0)
-		GTEST_SKIP() << "root writes to read-only files";
 	Judging j;
-	j.fakeDiff("exit 0");
+	j.dir.script("bin/diff", "exit 0\n");
+	chmod(j.dir.path().c_str(), 0755);
 	j.dir.write("res.out", "old");
 	chmod(j.dir.file("res.out").c_str(), 0444);
-	RunResult r = j.judge({ "answer", "output" });
+	RunResult r = j.judge({ "answer", "output" }, {}, true);
 	EXPECT_EQ(r.exitStatus, 0);
 	EXPECT_EQ(j.verdict(), "old");
 	EXPECT_EQ(r.err, Judge + ": cannot create res.out: Permission denied\r\n");

@@ -470,15 +470,27 @@ TEST_F(TextIo, TooManyOpenFiles)
 	EXPECT_EQ(code, 4);
 }
 
+// Unprivileged, in a child: root writes to read-only files.
 TEST_F(TextIo, ReadOnlyFileForWriting)
 {
-	if (geteuid() == 0)
-		GTEST_SKIP() << "root writes to read-only files";
+	chmod(dir.path().c_str(), 0755);
 	std::string path = dir.write("ro", "x");
 	chmod(path.c_str(), 0444);
-	assignName(f, path.c_str());
-	openWrite(f);
-	EXPECT_EQ(takeIoStatus(), 5);
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+			_exit(2);
+		clearTextLayer();
+		TextFile g{};
+		assignName(g, path.c_str());
+		openWrite(g);
+		_exit(ioStatus == 5 ? 0 : 1);
+	}
+	int status;
+	waitpid(pid, &status, 0);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 0);
+	EXPECT_EQ(readFile(path), "x");
 }
 
 // A short write to a disk file is a full disk: the file size limit stands

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,10 @@ runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 		dup2(fd2, 2);
 		if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
 			_exit(121);
+		if (options.unprivileged && geteuid() == 0) {
+			if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+				_exit(123);
+		}
 		char **a = options.argv0Absent ? args.data() + args.size() - 1 : args.data();
 		execve(program.c_str(), a, envp.data());
 		_exit(122);

@@ -38,6 +38,7 @@ struct RunOptions {
 	std::optional<std::string> stdinFile;	// default: /dev/null
 	std::map<std::string, std::optional<std::string>> env;	// nullopt unsets
 	bool argv0Absent = false;		// start with argc 0
+	bool unprivileged = false;		// as root, run as nobody
 };
 
 struct RunResult {
