@@ -90,9 +90,13 @@ readAheadOf(int fd)
 	return nullptr;
 }
 
+// A handle that open has just returned is new, whatever a slot remembers
+// of an earlier file under that number.
 static void
 attachReadAhead(int fd)
 {
+	if (ReadAhead *old = readAheadOf(fd))
+		old->InUse = false;
 	for (ReadAhead &r : readAheads) {
 		if (!r.InUse) {
 			r.Fd = fd;
