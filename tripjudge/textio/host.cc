@@ -72,21 +72,33 @@ hostErrorCode(int err, const char *path)
 
 // Large blocks behind the 128-byte record, for regular files opened by
 // name. Four are enough: the judge has at most one input open at a time.
+// The slots' bookkeeping is kept apart from their blocks so that finding
+// a handle's slot on every refill touches one small table.
+constexpr size_t ReadAheadSlots = 4;
+constexpr size_t ReadAheadSize = 128 * 1024;
+
 struct ReadAhead {
 	int Fd;
 	bool InUse;
 	size_t Start;
 	size_t End;
-	uint8_t Block[128 * 1024];
+	uint8_t *Block;
 };
-static ReadAhead readAheads[4];
+static uint8_t readAheadBlocks[ReadAheadSlots][ReadAheadSize];
+static ReadAhead readAheads[ReadAheadSlots];
+static ReadAhead *lastReadAhead;
 
 static ReadAhead *
 readAheadOf(int fd)
 {
-	for (ReadAhead &r : readAheads)
-		if (r.InUse && r.Fd == fd)
+	if (lastReadAhead != nullptr && lastReadAhead->InUse && lastReadAhead->Fd == fd)
+		return lastReadAhead;
+	for (ReadAhead &r : readAheads) {
+		if (r.InUse && r.Fd == fd) {
+			lastReadAhead = &r;
 			return &r;
+		}
+	}
 	return nullptr;
 }
 
@@ -97,11 +109,13 @@ attachReadAhead(int fd)
 {
 	if (ReadAhead *old = readAheadOf(fd))
 		old->InUse = false;
-	for (ReadAhead &r : readAheads) {
+	for (size_t i = 0; i < ReadAheadSlots; i++) {
+		ReadAhead &r = readAheads[i];
 		if (!r.InUse) {
 			r.Fd = fd;
 			r.InUse = true;
 			r.Start = r.End = 0;
+			r.Block = readAheadBlocks[i];
 			return;
 		}
 	}
@@ -209,7 +223,7 @@ hostRead(uint16_t handle, uint8_t *own, uint16_t max, const uint8_t **data,
 	if (r->Start == r->End) {
 		size_t got;
 		r->Start = r->End = 0;
-		uint16_t code = readOnce(handle, r->Block, sizeof r->Block, &got);
+		uint16_t code = readOnce(handle, r->Block, ReadAheadSize, &got);
 		if (code != 0)
 			return code;
 		r->End = got;

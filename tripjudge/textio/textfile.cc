@@ -4,6 +4,9 @@
 #include "textfile.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host.h"
 
@@ -319,6 +322,40 @@ readNumber(TextInput &f)
 	return value;
 }
 
+// The index of the first CR or end-of-text byte in b[0..n), or n: the one
+// search that line skipping makes over every byte it passes, so it is done
+// sixteen bytes at a time where the machine allows.
+static size_t
+findLineStop(const uint8_t *b, size_t n)
+{
+	size_t i = 0;
+#if defined(__SSE2__)
+	const __m128i cr = _mm_set1_epi8(13);
+	const __m128i eot = _mm_set1_epi8((char)EndOfText);
+	auto hits = [&](size_t at) {
+		__m128i v = _mm_loadu_si128((const __m128i *)(b + at));
+		return _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, eot));
+	};
+	// Four blocks of sixteen at a time; the exact place is looked for only
+	// in the block that holds a hit.
+	for (; i + 64 <= n; i += 64) {
+		__m128i any = _mm_or_si128(_mm_or_si128(hits(i), hits(i + 16)),
+		    _mm_or_si128(hits(i + 32), hits(i + 48)));
+		if (_mm_movemask_epi8(any) != 0)
+			break;
+	}
+	for (; i + 16 <= n; i += 16) {
+		int mask = _mm_movemask_epi8(hits(i));
+		if (mask != 0)
+			return i + (size_t)__builtin_ctz((unsigned)mask);
+	}
+#endif
+	for (; i < n; i++)
+		if (b[i] == 13 || b[i] == EndOfText)
+			return i;
+	return n;
+}
+
 struct SkipScan {
 	bool SawCR = false;
 
@@ -333,19 +370,16 @@ struct SkipScan {
 			f.Position = p;
 			return false;
 		}
-		size_t n = end - p;
-		const void *cr = memchr(b + p, 13, n);
-		size_t upTo = cr != nullptr ? (size_t)((const uint8_t *)cr - (b + p)) : n;
-		const void *eot = memchr(b + p, EndOfText, upTo);
-		if (eot != nullptr) {
-			f.Position = (uint16_t)((const uint8_t *)eot - b);
-			return false;
-		}
-		if (cr == nullptr) {
+		p = (uint16_t)(p + findLineStop(b + p, (size_t)(end - p)));
+		if (p == end) {
 			f.Position = end;
 			return true;
 		}
-		p = (uint16_t)(p + upTo + 1);
+		if (b[p] == EndOfText) {
+			f.Position = p;
+			return false;
+		}
+		p++;
 		if (p == end) {
 			f.Position = p;
 			SawCR = true;

@@ -1,0 +1,95 @@
+// Alternates two commands, runs each the given number of times, and prints
+// both medians of the wall time and the ratio of the first to the second.
+// Usage: benchrun RUNS TARGET LABEL -- COMMAND A... -- COMMAND B...
+// Both run in the current directory with standard input and output on
+// /dev/null. Measuring them side by side in one run keeps a shared,
+// noisy machine's drift out of the ratio.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+static double
+now()
+{
+	timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+static double
+runOnce(std::vector<char *> &argv)
+{
+	posix_spawn_file_actions_t fa;
+	posix_spawn_file_actions_init(&fa);
+	posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+	double start = now();
+	pid_t pid;
+	if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+		fprintf(stderr, "benchrun: cannot start %s\n", argv[0]);
+		exit(2);
+	}
+	int status;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	double t = now() - start;
+	posix_spawn_file_actions_destroy(&fa);
+	return t;
+}
+
+static double
+median(std::vector<double> v)
+{
+	std::sort(v.begin(), v.end());
+	size_t n = v.size();
+	return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int
+main(int argc, char **argv)
+{
+	if (argc < 7 || strcmp(argv[4], "--") != 0) {
+		fprintf(stderr, "usage: benchrun RUNS TARGET LABEL -- A... -- B...\n");
+		return 2;
+	}
+	int runs = atoi(argv[1]);
+	double target = atof(argv[2]);
+	const char *label = argv[3];
+	std::vector<char *> a, b;
+	int i = 5;
+	for (; i < argc && strcmp(argv[i], "--") != 0; i++)
+		a.push_back(argv[i]);
+	for (i++; i < argc; i++)
+		b.push_back(argv[i]);
+	if (a.empty() || b.empty()) {
+		fprintf(stderr, "benchrun: two commands are needed\n");
+		return 2;
+	}
+	a.push_back(nullptr);
+	b.push_back(nullptr);
+
+	runOnce(a);	// warm the page cache and the loader
+	runOnce(b);
+	std::vector<double> ta, tb;
+	for (int r = 0; r < runs; r++) {
+		ta.push_back(runOnce(a));
+		tb.push_back(runOnce(b));
+	}
+	double ma = median(ta), mb = median(tb);
+	double ratio = ma / mb;
+	printf("%-44s %5d runs each  median %9.3f ms  vs %9.3f ms  ratio %.3f  (target <= %.2f: %s)\n",
+	    label, runs, ma * 1e3, mb * 1e3, ratio, target, ratio <= target ? "met" : "NOT met");
+	return 0;
+}

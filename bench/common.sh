@@ -1,0 +1,9 @@
+# Shared by the benchmark scripts: a release build of the judges and tools.
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/deps"
+build="$top/build"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJUDGE_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+benchrun="$build/bench/benchrun"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
