@@ -1,8 +1,9 @@
 // Alternates two commands, runs each the given number of times, and prints
 // both medians of the wall time and the ratio of the first to the second.
-// Usage: benchrun RUNS TARGET LABEL -- COMMAND A... -- COMMAND B...
+// Usage: benchrun RUNS TARGET LABEL [--fresh FILE] -- COMMAND A... -- COMMAND B...
 // Both run in the current directory with standard input and output on
-// /dev/null. Measuring them side by side in one run keeps a shared,
+// /dev/null. With --fresh, FILE is removed before each run of A, outside the
+// timing, as a contest system removes an old verdict file. Measuring them side by side in one run keeps a shared,
 // noisy machine's drift out of the ratio.
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -60,15 +62,21 @@ median(std::vector<double> v)
 int
 main(int argc, char **argv)
 {
-	if (argc < 7 || strcmp(argv[4], "--") != 0) {
-		fprintf(stderr, "usage: benchrun RUNS TARGET LABEL -- A... -- B...\n");
+	const char *fresh = nullptr;
+	int i = 4;
+	if (argc > 5 && strcmp(argv[4], "--fresh") == 0) {
+		fresh = argv[5];
+		i = 6;
+	}
+	if (argc < i + 3 || strcmp(argv[i], "--") != 0) {
+		fprintf(stderr, "usage: benchrun RUNS TARGET LABEL [--fresh FILE] -- A... -- B...\n");
 		return 2;
 	}
 	int runs = atoi(argv[1]);
 	double target = atof(argv[2]);
 	const char *label = argv[3];
 	std::vector<char *> a, b;
-	int i = 5;
+	i++;
 	for (; i < argc && strcmp(argv[i], "--") != 0; i++)
 		a.push_back(argv[i]);
 	for (i++; i < argc; i++)
@@ -84,12 +92,18 @@ main(int argc, char **argv)
 	runOnce(b);
 	std::vector<double> ta, tb;
 	for (int r = 0; r < runs; r++) {
+		if (fresh != nullptr)
+			unlink(fresh);
 		ta.push_back(runOnce(a));
 		tb.push_back(runOnce(b));
 	}
 	double ma = median(ta), mb = median(tb);
 	double ratio = ma / mb;
-	printf("%-44s %5d runs each  median %9.3f ms  vs %9.3f ms  ratio %.3f  (target <= %.2f: %s)\n",
-	    label, runs, ma * 1e3, mb * 1e3, ratio, target, ratio <= target ? "met" : "NOT met");
+	if (target > 0)
+		printf("%-48s %4d runs each  median %9.3f ms  vs %9.3f ms  ratio %.3f  (target <= %.2f: %s)\n",
+		    label, runs, ma * 1e3, mb * 1e3, ratio, target, ratio <= target ? "met" : "NOT met");
+	else
+		printf("%-48s %4d runs each  median %9.3f ms  vs %9.3f ms  ratio %.3f  (no target)\n",
+		    label, runs, ma * 1e3, mb * 1e3, ratio);
 	return 0;
 }

@@ -4,5 +4,4 @@ set -eu
 . "$(dirname "$0")/common.sh"
 cd "$work"
 head -c 67108864 /dev/zero | tr '\0' 'x' > line
-"$benchrun" 20 2 "skipLine vs cat, 64 MiB one-line file" -- "$build/bench/skipline_bench" line -- sh -c 'exec cat line > /dev/null'
-"$benchrun" 20 2 "skipLine vs cat (cat started directly)" -- "$build/bench/skipline_bench" line -- cat line
+"$benchrun" 20 2 "skipLine vs cat, 64 MiB one-line file" -- "$build/bench/skipline_bench" line -- cat line

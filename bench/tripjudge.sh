@@ -25,4 +25,4 @@ printf '300\r\n' > trip.ans
 "$build/tripjudge/judge/tripjudge" trip.ans trip.out trip.in
 verdict=$(head -n 1 res.out | tr -d '\r')
 echo "verdict on the benchmark test: $verdict (0 is OK)"
-"$benchrun" 400 1.5 "tripjudge (10 cities) vs /bin/true" -- "$build/tripjudge/judge/tripjudge" trip.ans trip.out trip.in -- /bin/true
+"$benchrun" 400 1.5 "tripjudge (10 cities) vs /bin/true" --fresh res.out -- "$build/tripjudge/judge/tripjudge" trip.ans trip.out trip.in -- /bin/true

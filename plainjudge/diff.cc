@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,8 +97,15 @@ rundiff(const char *answer, const char *output)
 	fflush(stdout);
 	fflush(stderr);
 
-	pid_t pid;
-	if (posix_spawn(&pid, candidate, nullptr, nullptr, args, environ) != 0)
+	// vfork: the child only calls execve and _exit, and the judge's whole
+	// cost is meant to be one process start. A child that cannot run diff
+	// ends with 127, which counts as a difference like a failed start.
+	pid_t pid = vfork();
+	if (pid == 0) {
+		execve(candidate, args, environ);
+		_exit(127);
+	}
+	if (pid < 0)
 		return -1;
 
 	int status;
