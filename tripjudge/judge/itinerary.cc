@@ -33,6 +33,12 @@ clearItinerary()
 	WorkLeft = DaysNeeded = 0;
 }
 
+void
+bindByArgument(TextFile &f, TripFile which)
+{
+	assignName(f, paramStr((int)which));
+}
+
 uint8_t
 verdictCode(Verdict v)
 {

@@ -68,7 +68,11 @@ struct Decision {
 	Verdict V;
 	Reason Why;
 	int LegNumber;		// the leg that decided, 0 when none did
+	uint16_t Status;	// the latched code, for FileFailed and OutputReadFailed
 };
+
+// Which of the judge's input files a binding is for, by its argument number.
+enum class TripFile : uint8_t { Answer = 1, Output = 2, Problem = 3 };
 
 // The judge's files and variables.
 extern TextInput AnswerFile;
@@ -105,44 +109,53 @@ int lookUpCity();
 
 // An observer that watches nothing.
 struct QuietObserver {
+	void tablesRead() {}
 	void juryCostRead(int32_t) {}
 	void claimedCostRead(int32_t) {}
+	void legLineStarts(int) {}
 	void legReplayed(const LegStep &) {}
 	void decided(const Decision &, const LegStep &) {}
 };
+
+// The judge's own binding: argument n of the command tail.
+void bindByArgument(TextFile &f, TripFile which);
 
 // Every verdict from the output file's first read on goes through here: a
 // failure latched while the output was read is a format error, and taking
 // it clears the latch so that the verdict can be written.
 inline Verdict
-afterOutputRead(Verdict v, Reason &why)
+afterOutputRead(Verdict v, Reason &why, uint16_t &status)
 {
-	if (takeIoStatus() != 0) {
+	status = takeIoStatus();
+	if (status != 0) {
 		why = Reason::OutputReadFailed;
 		return Verdict::WrongOutputFormat;
 	}
 	return v;
 }
 
-// The run up to the verdict. createVerdictFile is the judge's own step
-// between the answer file and the output file; a watcher that must leave
-// the verdict file alone passes one that does nothing.
+// The run up to the verdict. bindFile names each input file before it is
+// opened. createVerdictFile is the judge's own step between the answer file
+// and the output file; a watcher that must leave the verdict file alone
+// passes one that does nothing.
 template <class Observer>
 Decision
-decideTrip(Observer &watch, void (*createVerdictFile)())
+decideTrip(Observer &watch, void (*bindFile)(TextFile &, TripFile), void (*createVerdictFile)())
 {
 	LegStep step{};
 	auto decide = [&](Verdict v, Reason why, int leg) {
-		Decision d{ afterOutputRead(v, why), why, leg };
+		Decision d{ v, why, leg, 0 };
+		d.V = afterOutputRead(v, d.Why, d.Status);
 		watch.decided(d, step);
 		return d;
 	};
 
-	assignName(ProblemFile, paramStr(3));
+	bindFile(ProblemFile, TripFile::Problem);
 	readProblemFile();
+	watch.tablesRead();
 
 	// From here on failures only latch.
-	assignName(AnswerFile, paramStr(1));
+	bindFile(AnswerFile, TripFile::Answer);
 	openRead(AnswerFile);
 	JuryCost = readNumber(AnswerFile);
 	skipLine(AnswerFile);
@@ -151,10 +164,10 @@ decideTrip(Observer &watch, void (*createVerdictFile)())
 
 	createVerdictFile();
 
-	assignName(OutputFile, paramStr(2));
+	bindFile(OutputFile, TripFile::Output);
 	openRead(OutputFile);
-	if (takeIoStatus() != 0) {
-		Decision d{ Verdict::WrongOutputFormat, Reason::FileFailed, 0 };
+	if (uint16_t status = takeIoStatus(); status != 0) {
+		Decision d{ Verdict::WrongOutputFormat, Reason::FileFailed, 0, status };
 		watch.decided(d, step);
 		return d;
 	}
@@ -164,8 +177,8 @@ decideTrip(Observer &watch, void (*createVerdictFile)())
 	ClaimedCost = readNumber(OutputFile);
 	skipLine(OutputFile);
 	watch.claimedCostRead(ClaimedCost);
-	if (takeIoStatus() != 0) {
-		Decision d{ Verdict::WrongOutputFormat, Reason::OutputReadFailed, 0 };
+	if (uint16_t status = takeIoStatus(); status != 0) {
+		Decision d{ Verdict::WrongOutputFormat, Reason::OutputReadFailed, 0, status };
 		watch.decided(d, step);
 		return d;
 	}
@@ -190,6 +203,7 @@ decideTrip(Observer &watch, void (*createVerdictFile)())
 
 		if (atEof(OutputFile))
 			return decide(Verdict::WrongOutputFormat, Reason::OutputTooShort, k);
+		watch.legLineStarts(k);
 		readLine(OutputFile, 255, LegLine);
 		skipLine(OutputFile);
 

@@ -32,6 +32,6 @@ runTripJudge()
 	clearRouteNetwork();
 	clearItinerary();
 	QuietObserver quiet;
-	Decision d = decideTrip(quiet, createVerdictFile);
+	Decision d = decideTrip(quiet, bindByArgument, createVerdictFile);
 	recordVerdict(d.V);
 }

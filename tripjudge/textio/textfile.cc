@@ -89,14 +89,14 @@ closeHandleHook(TextFile &f)
 	return hostClose(f.Handle);
 }
 
-static uint16_t
-openTextHook(TextFile &f)
+uint16_t
+openTextPath(TextFile &f, const char *path)
 {
 	bool reading = f.Mode == ModeInput;
 	f.Handle = reading ? StdInputHandle : StdOutputHandle;
-	if (f.Name[0] != '\0') {
-		uint16_t code = reading ? hostOpenRead(f.Name, &f.Handle)
-		    : hostCreate(f.Name, &f.Handle);
+	if (path[0] != '\0') {
+		uint16_t code = reading ? hostOpenRead(path, &f.Handle)
+		    : hostCreate(path, &f.Handle);
 		if (code != 0)
 			return code;
 	}
@@ -113,6 +113,12 @@ openTextHook(TextFile &f)
 	}
 	f.closeHook = closeHandleHook;
 	return 0;
+}
+
+static uint16_t
+openTextHook(TextFile &f)
+{
+	return openTextPath(f, f.Name);
 }
 
 // --- Binding, opening, closing -------------------------------------------

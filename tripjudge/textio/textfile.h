@@ -82,6 +82,12 @@ void writeText(TextOutput &f, const char *text);
 void writeNumber(TextOutput &f, int32_t value);
 void endLine(TextOutput &f);
 
+// The work of the standard openHook for a path of any length: opens it (an
+// empty path is standard input or output) and chooses the other hooks. A
+// tool that must open names longer than a record holds installs an openHook
+// of its own that calls this.
+uint16_t openTextPath(TextFile &f, const char *path);
+
 // Number conversion of one token, as readNumber does it: false when the
 // token is no valid number.
 bool convertNumber(const uint8_t *token, uint8_t length, int32_t *value);

@@ -1,0 +1,124 @@
+// The fixtures of the trip judge's verdict table, shared by the judge's own
+// end-to-end test and by the explainer's, which must agree with it.
+#ifndef TESTS_TRIP_CASES_H
+#define TESTS_TRIP_CASES_H
+
+#include <string>
+#include <vector>
+
+namespace trip {
+
+inline const std::string Home = "\x8d\xae\xa2\xae\xad\xa8\xaa\xae\xab\xa0\xa5\xa2\xe1\xaa";
+
+inline const std::string Ok = "0\r\nOK\r\n";
+inline const std::string WrongAnswer = "1\r\nWrong answer\r\n";
+inline const std::string WrongOutputFormat = "2\r\nWrong output format\r\n";
+inline const std::string WrongFormat = "2\r\nWrong format\r\n";
+
+// The worked example: city A costs 10 a day and needs 2 working days; home
+// to A every day for 100, A to home on days 1 to 5 for 100.
+inline const std::string Example = "1\r\nA 10 2\r\n0 1 100\r\n1 0 100 1 2 3 4 5\r\n";
+
+// Home, A (1 a day, no working days) and B (5 a day, 1 working day): B to
+// home on weekdays 1 and 3; home to A, A to B, home to home, A to home and
+// home to B every day.
+inline const std::string ThreeCities = "2\r\nA 1 0\r\nB 5 1\r\n0 1 100\r\n1 2 10\r\n2 0 1000 1 3\r\n0 0 7\r\n1 0 50\r\n0 2 20\r\n";
+
+struct TripCase {
+	const char *name;
+	std::string problem;
+	std::string answer;
+	std::string output;
+	std::string verdict;
+};
+
+inline std::string
+lines(std::initializer_list<std::string> ls)
+{
+	std::string s;
+	for (const std::string &l : ls)
+		s += l + "\r\n";
+	return s;
+}
+
+inline const std::string J220 = "220\r\n";
+
+inline const std::vector<TripCase> &
+tripCases()
+{
+	static const std::vector<TripCase> cases = {
+		// The worked example and its variant.
+		TripCase{ "worked_example", Example, J220, lines({ "220", "A 1", Home + " 4" }), Ok },
+		TripCase{ "worked_example_day_5", Example, J220, lines({ "220", "A 5", Home + " 4" }), WrongAnswer },
+		TripCase{ "day_5_at_its_own_cost", Example, "3000", lines({ "2740", "A 5", Home + " 4" }), Ok },
+		// The early verdicts, in order.
+		TripCase{ "empty_output", Example, J220, "", WrongOutputFormat },
+		TripCase{ "only_blanks_in_output", Example, J220, "   ", WrongOutputFormat },
+		TripCase{ "claim_above_jury_alone", Example, J220, "221", WrongAnswer },
+		TripCase{ "claim_above_jury_before_itinerary", Example, J220, lines({ "300", "garbage" }), WrongAnswer },
+		TripCase{ "zero_shortcut", Example, "0\r\n", "0\r\n", Ok },
+		TripCase{ "zero_shortcut_without_line_end", Example, "0", "0", Ok },
+		TripCase{ "zero_with_blank_line_after", Example, "0\r\n", "0\r\n\r\n", WrongOutputFormat },
+		TripCase{ "zero_against_five", Example, "5\r\n", "0\r\n", WrongOutputFormat },
+		TripCase{ "claim_below_jury_feasible", Example, "300\r\n", lines({ "220", "A 1", Home + " 4" }), Ok },
+		TripCase{ "cost_one_less", Example, "300\r\n", lines({ "219", "A 1", Home + " 4" }), WrongAnswer },
+		TripCase{ "cost_one_more", Example, "300\r\n", lines({ "221", "A 1", Home + " 4" }), WrongAnswer },
+		TripCase{ "claim_rest_of_line_ignored", Example, "220 and more\r\n", lines({ "220 x y", "A 1", Home + " 4" }), Ok },
+		TripCase{ "output_too_short", Example, J220, lines({ "220", "A 1" }), WrongOutputFormat },
+		TripCase{ "output_ends_with_blank", Example, J220, lines({ "220", "A 1" }) + " ", WrongOutputFormat },
+		// Legs.
+		TripCase{ "city_twice", Example, "3000", lines({ "220", "A 1", "A 4" }), WrongAnswer },
+		TripCase{ "unknown_city", Example, J220, lines({ "220", "B 1", Home + " 4" }), WrongFormat },
+		TripCase{ "case_matters", "1\r\nAlpha 10 0\r\n0 1 5\r\n1 0 5\r\n", "99", lines({ "10", "alpha 1", Home + " 2" }), WrongFormat },
+		TripCase{ "no_flight_between", Example, "3000", lines({ "220", Home + " 1", "A 4" }), WrongAnswer },
+		TripCase{ "no_flight_on_weekday", Example, "3000", lines({ "230", "A 1", Home + " 6" }), WrongAnswer },
+		TripCase{ "flight_on_weekday_7_as_day_0", "1\r\nA 0 0\r\n0 1 1 7\r\n1 0 1\r\n", "9", lines({ "2", "A 7", Home + " 8" }), Ok },
+		TripCase{ "stay_too_short", Example, "3000", lines({ "210", "A 1", Home + " 3" }), WrongAnswer },
+		TripCase{ "weekend_needs_three_days", "1\r\nA 1 1\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "2", "A 5", Home + " 8" }), WrongAnswer },
+		TripCase{ "weekend_three_days_suffice", "1\r\nA 1 1\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "3", "A 5", Home + " 9" }), Ok },
+		TripCase{ "same_day_stays_255", "1\r\nA 10 0\r\n0 1 100\r\n1 0 100\r\n", "9999", lines({ "2750", "A 1", Home + " 1" }), Ok },
+		TripCase{ "earlier_day_wraps", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "9999", lines({ "253", "A 3", Home + " 1" }), Ok },
+		TripCase{ "city_count_0", "0\r\n0 0 7\r\n", "9", lines({ "7", Home + " 3" }), Ok },
+		TripCase{ "city_count_0_without_home_flight", "0\r\n", "9", lines({ "0", Home + " 3" }), WrongAnswer },
+		TripCase{ "lines_after_last_leg_ignored", Example, J220, lines({ "220", "A 1", Home + " 4", "", "B x", "A 1" }), Ok },
+		TripCase{ "home_first", ThreeCities, "9999", lines({ "118", Home + " 1", "A 2", "B 4" }), Ok },
+		TripCase{ "home_in_the_middle", ThreeCities, "9999", lines({ "171", "A 1", Home + " 3", "B 4" }), Ok },
+		TripCase{ "home_last", ThreeCities, "9999", lines({ "1135", "A 1", "B 2", Home + " 8" }), Ok },
+		TripCase{ "home_last_no_flight_on_weekday_5", ThreeCities, "9999", lines({ "1110", "A 1", "B 2", Home + " 5" }), WrongAnswer },
+		TripCase{ "home_never_named", ThreeCities, "9999", lines({ "110", "A 1", "B 2", "A 3" }), WrongAnswer },
+		// Lines split at the first digit.
+		TripCase{ "split_trailing_garbage", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "17", "A 12x", Home + " 30" }), Ok },
+		TripCase{ "split_trailing_spaces", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "17", "A   12", Home + " 30" }), Ok },
+		TripCase{ "split_leading_space", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "17", " A 12", Home + " 30" }), WrongFormat },
+		TripCase{ "split_leading_space_named", "1\r\n A 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "17", " A 12", Home + " 30" }), Ok },
+		TripCase{ "split_tab", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "17", "A\t12", Home + " 30" }), WrongFormat },
+		TripCase{ "split_tab_named", "1\r\nA\t1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "17", "A\t12", Home + " 30" }), Ok },
+		TripCase{ "split_second_number_ignored", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "22", "A 7 9", Home + " 30" }), Ok },
+		TripCase{ "day_wraps_at_65536", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", "A 65537", Home + " 30" }), Ok },
+		TripCase{ "long_leg_line_cut_at_255", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", "A 1" + std::string(300, 'x'), Home + " 30" }), Ok },
+		TripCase{ "lf_only_output", Example, J220, "220\nA 1\n" + Home + " 4\n", WrongOutputFormat },
+		TripCase{ "cr_only_output", Example, J220, "220\rA 1\r" + Home + " 4\r", Ok },
+		// Mends: garbage where the claimed cost goes.
+		TripCase{ "claim_not_a_number_jury_0", Example, "0\r\n", "abc\r\n", WrongOutputFormat },
+		TripCase{ "claim_not_a_number_jury_220", Example, J220, lines({ "22O", "A 1", Home + " 4" }), WrongOutputFormat },
+		TripCase{ "claim_out_of_range", Example, J220, lines({ "99999999999", "A 1", Home + " 4" }), WrongOutputFormat },
+		// Mends: a leg line without a digit, a name over 25 bytes, a day of
+		// 32768 or more.
+		TripCase{ "leg_without_digit", Example, J220, lines({ "220", "A one", Home + " 4" }), WrongOutputFormat },
+		TripCase{ "empty_leg_line", Example, J220, lines({ "220", "", Home + " 4" }), WrongOutputFormat },
+		TripCase{ "leg_name_over_25_bytes", Example, J220, lines({ "220", std::string(26, 'A') + " 1", Home + " 4" }), WrongFormat },
+		TripCase{ "leg_name_25_bytes_named", "1\r\n" + std::string(25, 'L') + " 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", std::string(25, 'L') + "   1", Home + " 30" }), Ok },
+		TripCase{ "city_name_over_25_never_matches_26", "1\r\n" + std::string(26, 'L') + " 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", std::string(26, 'L') + " 1", Home + " 30" }), WrongFormat },
+		TripCase{ "day_32768_has_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", "A 32768", Home + " 30" }), WrongAnswer },
+		TripCase{ "day_65535_has_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", "A 65535", Home + " 30" }), WrongAnswer },
+		// The answer file.
+		TripCase{ "answer_bad_first_token", Example, "x220\r\n", lines({ "220", "A 1", Home + " 4" }), WrongOutputFormat },
+		TripCase{ "answer_empty_is_zero", Example, "", "0", Ok },
+		TripCase{ "answer_blanks_only_is_zero", Example, " \r\n\r\n", lines({ "1", "A 1", Home + " 4" }), WrongAnswer },
+	};
+	return cases;
+}
+
+}
+
+#endif

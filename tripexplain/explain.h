@@ -1,0 +1,45 @@
+// tripexplain's observer: it watches tripjudge's own run and tells the jury
+// what each step saw and why the verdict is what it is.
+#ifndef TRIPEXPLAIN_EXPLAIN_H
+#define TRIPEXPLAIN_EXPLAIN_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "itinerary.h"
+
+// Writes bytes of code page 866 as UTF-8; a control byte, a backslash or a
+// byte that does not convert is shown as an escape such as \x1A. Returns the
+// number of columns written.
+int printCp866(FILE *out, const uint8_t *bytes, size_t n);
+
+class Explainer {
+public:
+	explicit Explainer(FILE *out) : out_(out) {}
+
+	void tablesRead();
+	void juryCostRead(int32_t jury);
+	void claimedCostRead(int32_t claimed);
+	void legLineStarts(int leg);
+	void legReplayed(const LegStep &step);
+	void decided(const Decision &d, const LegStep &step);
+
+private:
+	void cityName(int city, int width = 0);
+	void printLegRow(const LegStep &step, bool complete);
+	void explain(const Decision &d, const LegStep &step);
+	int lineOf(int leg) const { return legLines_[leg]; }
+
+	FILE *out_;
+	bool legsHeaderShown_ = false;
+	int legLines_[MaxCities + 2] = {};
+};
+
+// The binding of the explainer: each file by its whole path, opened by the
+// same open, refill and close hooks as tripjudge's. The output file's line
+// ends are counted as they are consumed, to name lines.
+void setExplainPaths(const char *answer, const char *output, const char *problem);
+void bindByPath(TextFile &f, TripFile which);
+int outputLineEndsConsumed();
+
+#endif
