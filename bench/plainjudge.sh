@@ -3,7 +3,7 @@
 # cost on top of diff's own run is one process start.
 set -eu
 . "$(dirname "$0")/common.sh"
-judge="$build/plainjudge/plainjudge"
+judge="$build/bin/plainjudge"
 diff=$(command -v diff)
 cd "$work"
 

@@ -22,7 +22,7 @@ home=$(printf '\215\256\242\256\255\250\252\256\253\240\245\242\341\252')
 	printf '%s 41\r\n' "$home"
 } > trip.out
 printf '300\r\n' > trip.ans
-"$build/tripjudge/judge/tripjudge" trip.ans trip.out trip.in
+"$build/bin/tripjudge" trip.ans trip.out trip.in
 verdict=$(head -n 1 res.out | tr -d '\r')
 echo "verdict on the benchmark test: $verdict (0 is OK)"
-"$benchrun" 400 1.5 "tripjudge (10 cities) vs /bin/true" --fresh res.out -- "$build/tripjudge/judge/tripjudge" trip.ans trip.out trip.in -- /bin/true
+"$benchrun" 400 1.5 "tripjudge (10 cities) vs /bin/true" --fresh res.out -- "$build/bin/tripjudge" trip.ans trip.out trip.in -- /bin/true

@@ -1,0 +1,22 @@
+// What a judge's run means, whichever protocol reports it.
+#ifndef JUDGEBRIDGE_OUTCOME_H
+#define JUDGEBRIDGE_OUTCOME_H
+
+#include <string>
+
+#include "jail.h"
+
+enum class JudgeKind { Plain, Trip };
+
+enum class Result { Accepted, WrongAnswer, PresentationError, JudgeFailure };
+
+struct Outcome {
+	Result result;
+	std::string message;	// the judge's own message, or what failed
+};
+
+// Reads a finished run. Anything but a verdict the judge can give, with the
+// exit status that goes with it, is a judge failure: never a verdict.
+Outcome readOutcome(JudgeKind judge, const JudgeRun &run);
+
+#endif
