@@ -1,9 +1,10 @@
 // Alternates two commands, runs each the given number of times, and prints
 // both medians of the wall time and the ratio of the first to the second.
-// Usage: benchrun RUNS TARGET LABEL [--fresh FILE] -- COMMAND A... -- COMMAND B...
+// Usage: benchrun RUNS TARGET LABEL [--fresh FILE] [--stdin FILE] -- A... -- B...
 // Both run in the current directory with standard input and output on
-// /dev/null. With --fresh, FILE is removed before each run of A, outside the
-// timing, as a contest system removes an old verdict file. Measuring them side by side in one run keeps a shared,
+// /dev/null. With --fresh, FILE is removed before each run, outside the
+// timing, as a contest system removes an old verdict file; with --stdin, A
+// reads FILE as its standard input. A TARGET of 0 prints no target. Measuring them side by side in one run keeps a shared,
 // noisy machine's drift out of the ratio.
 
 #include <algorithm>
@@ -30,11 +31,11 @@ now()
 }
 
 static double
-runOnce(std::vector<char *> &argv)
+runOnce(std::vector<char *> &argv, const char *input = "/dev/null")
 {
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
-	posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&fa, 0, input, O_RDONLY, 0);
 	posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
 	posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
 	double start = now();
@@ -63,13 +64,18 @@ int
 main(int argc, char **argv)
 {
 	const char *fresh = nullptr;
+	const char *input = "/dev/null";
 	int i = 4;
-	if (argc > 5 && strcmp(argv[4], "--fresh") == 0) {
-		fresh = argv[5];
-		i = 6;
+	for (; i + 1 < argc && strcmp(argv[i], "--") != 0; i += 2) {
+		if (strcmp(argv[i], "--fresh") == 0)
+			fresh = argv[i + 1];
+		else if (strcmp(argv[i], "--stdin") == 0)
+			input = argv[i + 1];
+		else
+			break;
 	}
 	if (argc < i + 3 || strcmp(argv[i], "--") != 0) {
-		fprintf(stderr, "usage: benchrun RUNS TARGET LABEL [--fresh FILE] -- A... -- B...\n");
+		fprintf(stderr, "usage: benchrun RUNS TARGET LABEL [--fresh FILE] [--stdin FILE] -- A... -- B...\n");
 		return 2;
 	}
 	int runs = atoi(argv[1]);
@@ -88,13 +94,15 @@ main(int argc, char **argv)
 	a.push_back(nullptr);
 	b.push_back(nullptr);
 
-	runOnce(a);	// warm the page cache and the loader
+	runOnce(a, input);	// warm the page cache and the loader
 	runOnce(b);
 	std::vector<double> ta, tb;
 	for (int r = 0; r < runs; r++) {
 		if (fresh != nullptr)
 			unlink(fresh);
-		ta.push_back(runOnce(a));
+		ta.push_back(runOnce(a, input));
+		if (fresh != nullptr)
+			unlink(fresh);
 		tb.push_back(runOnce(b));
 	}
 	double ma = median(ta), mb = median(tb);

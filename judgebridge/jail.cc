@@ -12,9 +12,9 @@
 
 extern char **environ;
 
-// The files a run can leave: the judge's three inputs, its verdict file and
-// its two captured streams. The signal handler removes exactly these.
-static const char *const jailFiles[] = { "answer", "output", "problem", "res.out", "screen", "errors" };
+// The files a run can leave: the judge's three inputs and its verdict file.
+// The signal handler removes exactly these.
+static const char *const jailFiles[] = { "answer", "output", "problem", "res.out" };
 
 static char jailPath[4096];
 static volatile sig_atomic_t jailMade;
@@ -152,21 +152,44 @@ runInJail(const std::string &program, const std::vector<std::string> &words)
 		argv.push_back(const_cast<char *>(w.c_str()));
 	argv.push_back(nullptr);
 
+	// The judge's standard output comes back through a pipe (its run-time
+	// error message, plainjudge's missing-output message, diff's report);
+	// its standard error would only disturb the protocol's own streams.
+	int screen[2];
+	if (pipe2(screen, O_CLOEXEC) != 0) {
+		run.error = std::string("cannot make a pipe: ") + strerror(errno);
+		return run;
+	}
 	posix_spawn_file_actions_t fa;
 	posix_spawn_file_actions_init(&fa);
 	posix_spawn_file_actions_addchdir_np(&fa, jailPath);
 	posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&fa, 1, "screen", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	posix_spawn_file_actions_addopen(&fa, 2, "errors", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	posix_spawn_file_actions_adddup2(&fa, screen[1], 1);
+	posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
 	pid_t pid;
 	int err = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
 	posix_spawn_file_actions_destroy(&fa);
+	close(screen[1]);
 	if (err != 0) {
+		close(screen[0]);
 		run.error = "cannot run " + program + ": " + strerror(err);
 		return run;
 	}
 	run.started = true;
 	judgePid = pid;
+	// Read to the end first, so that a judge that writes much never waits
+	// on a full pipe; only the first 64 KiB are kept.
+	char buf[4096];
+	for (;;) {
+		ssize_t n = read(screen[0], buf, sizeof buf);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		if (run.screen.size() < 65536)
+			run.screen.append(buf, (size_t)n);
+	}
+	close(screen[0]);
 	int status;
 	while (waitpid(pid, &status, 0) < 0) {
 		if (errno != EINTR) {
@@ -182,7 +205,6 @@ runInJail(const std::string &program, const std::vector<std::string> &words)
 		run.signal = WTERMSIG(status);
 	// Only now, with the judge gone, is res.out looked at.
 	run.hasVerdictFile = slurp(inJail("res.out"), run.verdictFile);
-	slurp(inJail("screen"), run.screen);
 	return run;
 }
 
