@@ -8,41 +8,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "host.h"
-#include "program.h"
 #include "routenet.h"
+#include "served_input.h"
+#include "support/program_end.h"
 
 namespace {
 
-struct ProgramEnded {
-	uint8_t status;
-};
-
-void
-throwEnd(uint8_t status)
+// Uneven reads, so that refills fall everywhere.
+size_t
+unevenChunk()
 {
-	throw ProgramEnded{ status };
-}
-
-const uint8_t *served;
-size_t servedSize;
-size_t servedAt;
-
-ssize_t
-servedRead(int fd, void *buf, size_t n)
-{
-	if (fd != 0)
-		return ::read(fd, buf, n);
-	size_t k = servedSize - servedAt;
-	// Uneven reads, so that refills fall everywhere.
-	size_t chunk = 1 + (servedAt * 7 + servedSize) % 128;
-	if (k > n)
-		k = n;
-	if (k > chunk)
-		k = chunk;
-	memcpy(buf, served + servedAt, k);
-	servedAt += k;
-	return (ssize_t)k;
+	return 1 + (servedInput.At * 7 + servedInput.Size) % 128;
 }
 
 }
@@ -55,17 +31,14 @@ LLVMFuzzerInitialize(int *, char ***)
 	int null = open("/dev/null", O_WRONLY);
 	dup2(null, 1);
 	close(null);
-	setProgramEndHook(throwEnd);
+	catchProgramEnds();
 	return 0;
 }
 
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	served = data;
-	servedSize = size;
-	servedAt = 0;
-	hostSetReadCall(servedRead);
+	serveStandardInput(data, size, unevenChunk);
 	clearTextLayer();
 	clearRouteNetwork();
 	assignName(ProblemFile, "");

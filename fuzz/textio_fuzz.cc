@@ -11,31 +11,18 @@
 #include <string>
 #include <unistd.h>
 
-#include "host.h"
+#include "served_input.h"
 #include "textfile.h"
 
 namespace {
 
-const uint8_t *served;
-size_t servedSize;
-size_t servedAt;
 uint8_t chunkSizes[8];
 size_t chunkTurn;
 
-ssize_t
-servedRead(int fd, void *buf, size_t n)
+size_t
+nextChunk()
 {
-	if (fd != 0)
-		return ::read(fd, buf, n);
-	size_t k = servedSize - servedAt;
-	size_t chunk = (size_t)(chunkSizes[chunkTurn++ % 8] % 128) + 1;
-	if (k > n)
-		k = n;
-	if (k > chunk)
-		k = chunk;
-	memcpy(buf, served + servedAt, k);
-	servedAt += k;
-	return (ssize_t)k;
+	return (size_t)(chunkSizes[chunkTurn++ % 8] % 128) + 1;
 }
 
 // The model: the same rules over the whole data at once.
@@ -150,11 +137,10 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	const uint8_t *ops = data + 1;
 	memcpy(chunkSizes, data + 1 + nOps, 8);
-	served = data + 1 + nOps + 8;
-	servedSize = size - (1 + nOps + 8);
-	servedAt = 0;
 	chunkTurn = 0;
-	hostSetReadCall(servedRead);
+	const uint8_t *served = data + 1 + nOps + 8;
+	size_t servedSize = size - (1 + nOps + 8);
+	serveStandardInput(served, servedSize, nextChunk);
 
 	clearTextLayer();
 	static TextFile f;

@@ -14,20 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "program.h"
+#include "support/program_end.h"
 #include "verdictfile.h"
 
 namespace {
-
-struct ProgramEnded {
-	uint8_t status;
-};
-
-void
-throwEnd(uint8_t status)
-{
-	throw ProgramEnded{ status };
-}
 
 void
 put(const char *name, const uint8_t *bytes, size_t n)
@@ -70,7 +60,7 @@ LLVMFuzzerInitialize(int *, char ***)
 	int null = open("/dev/null", O_WRONLY);
 	dup2(null, 1);
 	close(null);
-	setProgramEndHook(throwEnd);
+	catchProgramEnds();
 	takeCommandLine(4, argv);
 	return 0;
 }

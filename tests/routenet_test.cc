@@ -11,18 +11,9 @@
 #include "program.h"
 #include "routenet.h"
 #include "support/harness.h"
+#include "support/program_end.h"
 
 namespace {
-
-struct ProgramEnded {
-	uint8_t status;
-};
-
-void
-throwEnd(uint8_t status)
-{
-	throw ProgramEnded{ status };
-}
 
 struct Loaded {
 	bool stopped = false;
@@ -36,7 +27,7 @@ loadPath(const TempDir &dir, const std::string &path)
 {
 	clearTextLayer();
 	clearRouteNetwork();
-	setProgramEndHook(throwEnd);
+	catchProgramEnds();
 	assignName(ProblemFile, path.c_str());
 	std::string outPath = dir.file("stdout");
 	fflush(stdout);

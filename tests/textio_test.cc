@@ -493,50 +493,53 @@ TEST_F(TextIo, ReadOnlyFileForWriting)
 	EXPECT_EQ(readFile(path), "x");
 }
 
+// Runs body in a child whose files may grow to limit bytes, with SIGXFSZ
+// ignored so that a write beyond it comes back short; the child's exit
+// status is body's answer.
+template <class Body>
+int
+withFileSizeLimit(rlim_t limit, Body body)
+{
+	pid_t pid = fork();
+	if (pid == 0) {
+		signal(SIGXFSZ, SIG_IGN);
+		struct rlimit lim = { limit, limit };
+		setrlimit(RLIMIT_FSIZE, &lim);
+		clearTextLayer();
+		_exit(body() ? 0 : 1);
+	}
+	int status;
+	waitpid(pid, &status, 0);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A short write to a disk file is a full disk: the file size limit stands
 // in for one.
 TEST_F(TextIo, ShortWriteIsDiskFull)
 {
 	std::string path = dir.file("out");
-	pid_t pid = fork();
-	if (pid == 0) {
-		signal(SIGXFSZ, SIG_IGN);
-		struct rlimit lim = { 100, 100 };
-		setrlimit(RLIMIT_FSIZE, &lim);
-		clearTextLayer();
-		TextFile g{};
+	EXPECT_EQ(withFileSizeLimit(100, [&] {
+		static TextFile g;
 		assignName(g, path.c_str());
 		openWrite(g);
 		writeText(g, std::string(128, 'x').c_str());
-		_exit(ioStatus == 101 ? 0 : 1);
-	}
-	int status;
-	waitpid(pid, &status, 0);
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(WEXITSTATUS(status), 0);
+		return ioStatus == 101;
+	}), 0);
 	EXPECT_EQ(readFile(path).size(), 100u);
 }
 
 TEST_F(TextIo, DiskFullAtCloseIsLatched)
 {
 	std::string path = dir.file("out");
-	pid_t pid = fork();
-	if (pid == 0) {
-		signal(SIGXFSZ, SIG_IGN);
-		struct rlimit lim = { 3, 3 };
-		setrlimit(RLIMIT_FSIZE, &lim);
-		clearTextLayer();
-		TextFile g{};
+	EXPECT_EQ(withFileSizeLimit(3, [&] {
+		static TextFile g;
 		assignName(g, path.c_str());
 		openWrite(g);
 		writeText(g, "0\r\nOK\r\n");
 		closeFile(g);
-		_exit(ioStatus == 101 && g.Mode == ModeClosed ? 0 : 1);
-	}
-	int status;
-	waitpid(pid, &status, 0);
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(WEXITSTATUS(status), 0);
+		return ioStatus == 101 && g.Mode == ModeClosed;
+	}), 0);
+	EXPECT_EQ(readFile(path), "0\r\n");
 }
 
 TEST_F(TextIo, StandardHandlesSurviveClose)
