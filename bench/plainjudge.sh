@@ -21,3 +21,4 @@ cp large.ans large.out
 "$benchrun" 200 1.5 "plainjudge vs diff, 20-line pair" --fresh res.out -- "$judge" small.ans small.out -- "$diff" -bBwq small.ans small.out
 "$benchrun" 100 1.05 "plainjudge vs diff, $(($(wc -c < large.ans) / 1048576)) MiB pair" --fresh res.out -- "$judge" large.ans large.out -- "$diff" -bBwq large.ans large.out
 "$benchrun" 200 0 "20-line pair, res.out cut each run" -- "$judge" small.ans small.out -- "$diff" -bBwq small.ans small.out
+"$benchrun" 200 0 "floor: a bare launcher running diff, 20-line pair" -- "$build/bench/launch" "$diff" -bBwq small.ans small.out -- "$diff" -bBwq small.ans small.out
