@@ -36,9 +36,13 @@ static const char usageText[] =
     "       judgebridge cms JUDGE input correct_output contestant_output\n"
     "JUDGE is plainjudge or tripjudge.\n";
 
+// Without a feedback directory (too few arguments) there is nowhere to
+// write; the description goes to standard error alone.
 static bool
 writeFeedback(const std::string &dir, const std::string &text)
 {
+	if (dir.empty())
+		return false;
 	std::string path = dir + "/judgemessage.txt";
 	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 	if (fd < 0)
@@ -123,7 +127,7 @@ main(int argc, char *argv[])
 		return 64;
 	}
 	auto fail = [&](const std::string &why) {
-		return report(protocol, Outcome{ Result::JudgeFailure, why }, protocol == Protocol::Package && argc > 5 ? argv[5] : ".");
+		return report(protocol, Outcome{ Result::JudgeFailure, why }, protocol == Protocol::Package && argc > 5 ? argv[5] : "");
 	};
 
 	std::string j = argv[2];

@@ -200,6 +200,10 @@ TEST(JudgeBridge, UsageErrors)
 	RunResult few = s.bridge({ "cms", "tripjudge", "trip.in", "trip.ans" });
 	EXPECT_EQ(few.exitStatus, 1);
 	EXPECT_NE(few.err.find("too few arguments for protocol cms"), std::string::npos);
+	RunResult noFeedback = s.bridge({ "package", "tripjudge", "trip.in", "trip.ans" }, "ok.out");
+	EXPECT_EQ(noFeedback.exitStatus, 1);
+	EXPECT_NE(noFeedback.err.find("too few arguments for protocol package"), std::string::npos);
+	EXPECT_FALSE(fileExists(s.dir.file("judgemessage.txt"))) << "no feedback directory, no feedback file";
 }
 
 // Paths with blanks and of more than 79 bytes reach the judge unharmed.
