@@ -138,6 +138,16 @@ TEST(PlainJudge, DiffGetsItsFourWords)
 	EXPECT_EQ(j.diffArgs(), "-bBwq\nanswer\noutput\n");
 }
 
+// The verdict file's handle is not diff's to inherit.
+TEST(PlainJudge, DiffDoesNotInheritTheVerdictFile)
+{
+	Judging j;
+	j.fakeDiff("ls -l /proc/$$/fd | grep -c res.out > inherited.log; exit 0");
+	RunResult r = j.judge({ "answer", "output" }, { { "PATH", j.bin + ":/usr/bin:/bin" } });
+	EXPECT_EQ(r.exitStatus, 0);
+	EXPECT_EQ(readFile(j.dir.file("inherited.log")), "0\n");
+}
+
 TEST(PlainJudge, OutputDirectoryCountsAsPresent)
 {
 	Judging j;
