@@ -227,16 +227,10 @@ Explainer::explain(const Decision &d, const LegStep &s)
 		printCp866(o, LegLine.Bytes, LegLine.Length);
 		fputc('"', o);
 		break;
-	case Reason::NameTooLong: {
-		int p = 0;
-		while (p < LegLine.Length && !(LegLine.Bytes[p] >= '0' && LegLine.Bytes[p] <= '9'))
-			p++;
-		while (p > 0 && LegLine.Bytes[p - 1] == ' ')
-			p--;
+	case Reason::NameTooLong:
 		fprintf(o, "line %d (leg %d) names no city of the test: its name part has %d bytes, more than the %d of any city name",
-		    lineOf(k), k, p, CityNameSize);
+		    lineOf(k), k, s.NameBytes, CityNameSize);
 		break;
-	}
 	case Reason::UnknownCity:
 		fprintf(o, "line %d (leg %d) names no city of the test: \"", lineOf(k), k);
 		printCp866(o, LegName.Bytes, LegName.Length);

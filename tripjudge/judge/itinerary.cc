@@ -97,7 +97,7 @@ isDigit(uint8_t c)
 }
 
 Reason
-splitLegLine(int16_t *day)
+splitLegLine(int16_t *day, int *nameBytes)
 {
 	int p = 0;
 	while (p < LegLine.Length && !isDigit(LegLine.Bytes[p]))
@@ -107,6 +107,7 @@ splitLegLine(int16_t *day)
 	int q = p;
 	while (q > 0 && LegLine.Bytes[q - 1] == ' ')
 		q--;
+	*nameBytes = q;
 	if (q > CityNameSize)
 		return Reason::NameTooLong;
 	LegName.assign(LegLine.Bytes, (size_t)q);

@@ -56,6 +56,7 @@ struct LegStep {
 	uint8_t City;		// the city named, when there is one
 	int16_t FromDay;
 	int16_t Day;
+	int NameBytes;		// the leg line's name part, trailing spaces trimmed
 	int Weekday;		// weekday of Day; 0 or less for no weekday
 	uint8_t Stay;		// days in From between the two flights
 	int16_t DaysNeeded;
@@ -99,10 +100,10 @@ int weekday(int16_t day);
 // the city requires; sets WorkLeft, DaysNeeded and Weekday as it goes.
 int16_t countDaysNeeded(uint8_t workDays, int16_t arrivalDay);
 
-// Splits LegLine into LegName and the day number. Returns the reason that
-// the line cannot name a leg (NoDigit, NameTooLong), or CostMatches when it
-// can.
-Reason splitLegLine(int16_t *day);
+// Splits LegLine into LegName and the day number, and tells the length of
+// the name part. Returns the reason that the line cannot name a leg
+// (NoDigit, NameTooLong), or CostMatches when it can.
+Reason splitLegLine(int16_t *day, int *nameBytes);
 
 // The lowest city index whose name equals LegName, or -1.
 int lookUpCity();
@@ -208,7 +209,7 @@ decideTrip(Observer &watch, void (*bindFile)(TextFile &, TripFile), void (*creat
 		skipLine(OutputFile);
 
 		int16_t day;
-		Reason unusable = splitLegLine(&day);
+		Reason unusable = splitLegLine(&day, &step.NameBytes);
 		if (unusable == Reason::NoDigit)
 			return decide(Verdict::WrongOutputFormat, unusable, k);
 		if (unusable == Reason::NameTooLong)
