@@ -98,12 +98,13 @@ tripCases()
 		TripCase{ "long_leg_line_cut_at_255", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", "A 1" + std::string(300, 'x'), Home + " 30" }), Ok },
 		TripCase{ "lf_only_output", Example, J220, "220\nA 1\n" + Home + " 4\n", WrongOutputFormat },
 		TripCase{ "cr_only_output", Example, J220, "220\rA 1\r" + Home + " 4\r", Ok },
-		// Mends: garbage where the claimed cost goes.
+		// Garbage where the claimed cost goes is a format error, never a verdict
+		// taken on a cost of 0.
 		TripCase{ "claim_not_a_number_jury_0", Example, "0\r\n", "abc\r\n", WrongOutputFormat },
 		TripCase{ "claim_not_a_number_jury_220", Example, J220, lines({ "22O", "A 1", Home + " 4" }), WrongOutputFormat },
 		TripCase{ "claim_out_of_range", Example, J220, lines({ "99999999999", "A 1", Home + " 4" }), WrongOutputFormat },
-		// Mends: a leg line without a digit, a name over 25 bytes, a day of
-		// 32768 or more.
+		// A leg line without a digit, a name over 25 bytes, a day of 32768 or
+		// more: the judge never reads past a line or a name's room.
 		TripCase{ "leg_without_digit", Example, J220, lines({ "220", "A one", Home + " 4" }), WrongOutputFormat },
 		TripCase{ "empty_leg_line", Example, J220, lines({ "220", "", Home + " 4" }), WrongOutputFormat },
 		TripCase{ "leg_name_over_25_bytes", Example, J220, lines({ "220", std::string(26, 'A') + " 1", Home + " 4" }), WrongFormat },
@@ -111,6 +112,14 @@ tripCases()
 		TripCase{ "city_name_over_25_never_matches_26", "1\r\n" + std::string(26, 'L') + " 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", std::string(26, 'L') + " 1", Home + " 30" }), WrongFormat },
 		TripCase{ "day_32768_has_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", "A 32768", Home + " 30" }), WrongAnswer },
 		TripCase{ "day_65535_has_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "99", lines({ "28", "A 65535", Home + " 30" }), WrongAnswer },
+		// A negative day has no weekday even when it is a multiple of 7. The
+		// routes run every day and each claim is what the replay would total
+		// if the day had weekday 7, so only the weekday can reject them.
+		TripCase{ "day_65529_is_minus_7_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "36", "A 65529", Home + " 30" }), WrongAnswer },
+		TripCase{ "day_65494_is_minus_42_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "71", "A 65494", Home + " 30" }), WrongAnswer },
+		TripCase{ "day_99999_wraps_to_minus_31073_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "126", "A 99999", Home + " 30" }), WrongAnswer },
+		TripCase{ "day_65530_is_minus_6_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "35", "A 65530", Home + " 30" }), WrongAnswer },
+		TripCase{ "day_70_is_weekday_7", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "0", "A 70", Home + " 71" }), Ok },
 		// The answer file.
 		TripCase{ "answer_bad_first_token", Example, "x220\r\n", lines({ "220", "A 1", Home + " 4" }), WrongOutputFormat },
 		TripCase{ "answer_empty_is_zero", Example, "", "0", Ok },

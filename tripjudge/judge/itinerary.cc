@@ -70,6 +70,10 @@ verdictMessage(Verdict v)
 int
 weekday(int16_t day)
 {
+	// A negative day comes before the trip's start and has no weekday,
+	// whatever its remainder: -7 is not a Sunday.
+	if (day < 0)
+		return 0;
 	int r = day % 7;
 	return r == 0 ? 7 : r;
 }

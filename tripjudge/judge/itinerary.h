@@ -92,8 +92,8 @@ extern int16_t DaysNeeded;
 
 void clearItinerary();
 
-// weekday(x): x modulo 7 on signed 16-bit values, 0 taken as 7. A negative
-// day gives a remainder of 0 or less, which is no weekday.
+// weekday(x): x modulo 7, 0 taken as 7, for a day of 0 or more; 0 (no
+// weekday) for a negative day, one whose 16-bit value is 32768 or more.
 int weekday(int16_t day);
 
 // Calendar days from the day after arrival up to the last working day that
