@@ -1,6 +1,6 @@
-// The verdict file of plainjudge. Every line end the judge writes is CR LF,
-// because the contest system that reads "res.out" expects the bytes that a
-// DOS text stream produced.
+// The verdict file of plainjudge. Every line end the judge writes is CR LF:
+// that is the byte form of "res.out" that contest systems read, the same for
+// both judges.
 
 #include "verdict.h"
 

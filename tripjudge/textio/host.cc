@@ -144,7 +144,8 @@ hostOpenRead(const char *name, uint16_t *handle)
 	if (fd < 0)
 		return hostErrorCode(errno, name);
 
-	// Reading a directory is access denied, as on the judge's old home.
+	// A directory is no text file: opening one is access denied (5), so a
+	// path that names one fails at the open, not at the first read.
 	struct stat st;
 	if (fstat(fd, &st) != 0) {
 		int err = errno;

@@ -1,4 +1,4 @@
-// The text-file layer: binding, opening, the read engine and its scanners,
+// The text-file layer: binding, opening, the scan loop and its scanners,
 // writing and closing, all over one latch.
 
 #include "textfile.h"
@@ -200,7 +200,7 @@ closeFile(TextFile &f)
 	f.Mode = ModeClosed;
 }
 
-// --- The read engine -----------------------------------------------------
+// --- The scan loop -------------------------------------------------------
 
 static bool
 refill(TextFile &f)
@@ -212,11 +212,11 @@ refill(TextFile &f)
 // Runs a scanner over the buffer, refilling it until the scanner is done or
 // the data ends. A scanner consumes bytes from Position on and returns true
 // when it reached the fill end wanting more; it keeps its own state, so no
-// result depends on where a refill falls. The engine answers false when it
+// result depends on where a refill falls. The loop answers false when it
 // did nothing because a failure was pending or the file is not an input.
 template <class Scanner>
 static bool
-runEngine(TextFile &f, Scanner &scan)
+runScanner(TextFile &f, Scanner &scan)
 {
 	if (ioStatus != 0)
 		return false;
@@ -318,7 +318,7 @@ int32_t
 readNumber(TextInput &f)
 {
 	NumberScan scan;
-	if (!runEngine(f, scan) || ioStatus != 0 || scan.Length == 0)
+	if (!runScanner(f, scan) || ioStatus != 0 || scan.Length == 0)
 		return 0;
 	int32_t value;
 	if (!convertNumber(scan.Token, scan.Length, &value)) {
@@ -409,7 +409,7 @@ void
 skipLine(TextInput &f)
 {
 	SkipScan scan;
-	if (runEngine(f, scan))
+	if (runScanner(f, scan))
 		runFlushHook(f);
 }
 
@@ -441,7 +441,7 @@ readLine(TextInput &f, uint8_t capacity, LongString &result)
 {
 	result.Length = 0;
 	LineScan scan{ result, capacity };
-	runEngine(f, scan);
+	runScanner(f, scan);
 	if (ioStatus != 0)
 		result.Length = 0;
 }
@@ -453,8 +453,9 @@ endRead(TextInput &f)
 		runFlushHook(f);
 }
 
-// The next byte without consuming it, or -1 when the data has ended or the
-// engine's first two rules apply.
+// The next byte without consuming it, or -1 when the data has ended, a
+// failure is pending or the file is not open for input (then latched as
+// CodeNotInput), as for every scan.
 static int
 peekByte(TextFile &f)
 {
