@@ -12,8 +12,11 @@ namespace {
 constexpr int MaxMasks = 1 << (MaxCities + 1);
 constexpr int64_t Unreached = INT64_MAX;
 
-// Weekdays 1..7 are stored at 0..6.
+// Weekdays 1..7 are stored at 0..6. Of two ways of the same cost to a
+// state the one of fewer days wins, so that the itinerary printed is the
+// shortest of the cheapest.
 int64_t Best[MaxMasks][MaxCities + 1][7];
+int16_t Days[MaxMasks][MaxCities + 1][7];
 
 // How a state was reached: the previous city and arrival weekday and the
 // stay there, packed as city | weekday index << 4 | stay << 7.
@@ -34,18 +37,20 @@ daysNeeded(uint8_t workDays, int arrivalWeekday)
 }
 
 void
-relax(int mask, int city, int w, int64_t cost, int from, int fromW, int stay)
+relax(int mask, int city, int w, int64_t cost, int days, int from, int fromW, int stay)
 {
 	int64_t &best = Best[mask][city][w - 1];
-	if (cost < best) {
+	int16_t &bestDays = Days[mask][city][w - 1];
+	if (cost < best || (cost == best && days < bestDays)) {
 		best = cost;
+		bestDays = (int16_t)days;
 		Came[mask][city][w - 1] = (uint16_t)(from | (fromW - 1) << 4 | stay << 7);
 	}
 }
 
 // Every flight out of one state, after each of the seven useful stays.
 void
-expand(int mask, int city, int w, int64_t cost)
+expand(int mask, int city, int w, int64_t cost, int days)
 {
 	const CityEntry &here = CityTable[city];
 	int need = daysNeeded(here.WorkDays, w);
@@ -56,7 +61,7 @@ expand(int mask, int city, int w, int64_t cost)
 			const RouteEntry &r = RouteTable[city][to];
 			if (mask >> to & 1 || r.Cost == NoFlight || !r.Days[departs])
 				continue;
-			relax(mask | 1 << to, to, departs, cost + stayCost + r.Cost, city, w, stay);
+			relax(mask | 1 << to, to, departs, cost + stayCost + r.Cost, days + stay + 1, city, w, stay);
 		}
 	}
 }
@@ -91,16 +96,18 @@ solveTrip()
 	// The trip starts at home on day 0, weekday 7; the home city is not
 	// visited until a leg names it.
 	Best[0][0][6] = 0;
+	Days[0][0][6] = 0;
 	for (int mask = 0; mask < full; mask++)
 		for (int c = 0; c < cities; c++)
 			for (int w = 1; w <= 7; w++)
 				if (Best[mask][c][w - 1] != Unreached)
-					expand(mask, c, w, Best[mask][c][w - 1]);
+					expand(mask, c, w, Best[mask][c][w - 1], Days[mask][c][w - 1]);
 
 	int endCity = -1, endW = 0;
 	for (int c = 0; c < cities; c++)
 		for (int w = 1; w <= 7; w++)
-			if (Best[full][c][w - 1] != Unreached && (endCity < 0 || Best[full][c][w - 1] < Best[full][endCity][endW - 1])) {
+			if (Best[full][c][w - 1] != Unreached && (endCity < 0 || Best[full][c][w - 1] < Best[full][endCity][endW - 1]
+			    || (Best[full][c][w - 1] == Best[full][endCity][endW - 1] && Days[full][c][w - 1] < Days[full][endCity][endW - 1]))) {
 				endCity = c;
 				endW = w;
 			}

@@ -1,0 +1,279 @@
+// The solver: against a brute force over every order of the cities and
+// every stay on small generated tests, and end to end, the built tripsolve
+// on fixtures and tripjudge accepting every itinerary it prints.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "generate.h"
+#include "problemload.h"
+#include "routenet.h"
+#include "solve.h"
+#include "support/harness.h"
+#include "trip_cases.h"
+
+namespace {
+
+const std::string Solver = TRIPSOLVE_PATH;
+const std::string Judge = TRIPJUDGE_PATH;
+const std::string Generator = TRIPGEN_PATH;
+using namespace trip;
+
+// The days a stay must last to hold a city's working days, arriving on
+// weekday w: counted here on their own, day by day.
+int
+neededDays(int workDays, int w)
+{
+	int days = 0;
+	while (workDays > 0) {
+		days++;
+		int d = (w - 1 + days) % 7 + 1;
+		if (d <= 5)
+			workDays--;
+	}
+	return days;
+}
+
+// The cheapest cost over every order of the cities 0..CityCount and, for
+// each leg, every stay from 0 to 255 days; LLONG_MAX when none is feasible.
+long long
+bruteForce()
+{
+	std::vector<int> order;
+	for (int c = 0; c <= CityCount; c++)
+		order.push_back(c);
+	long long best = LLONG_MAX;
+	do {
+		// cost[w]: the cheapest way to stand in the leg's city, arrived
+		// on weekday w.
+		std::vector<long long> cost(8, LLONG_MAX);
+		cost[7] = 0;
+		int at = 0;
+		for (int to : order) {
+			std::vector<long long> next(8, LLONG_MAX);
+			const RouteEntry &r = RouteTable[at][to];
+			for (int w = 1; w <= 7 && r.Cost != NoFlight; w++) {
+				if (cost[w] == LLONG_MAX)
+					continue;
+				for (int stay = neededDays(CityTable[at].WorkDays, w); stay <= 255; stay++) {
+					int departs = (w - 1 + stay + 1) % 7 + 1;
+					if (!r.Days[departs])
+						continue;
+					long long c = cost[w] + r.Cost + (long long)CityTable[at].DayCost * stay;
+					next[departs] = std::min(next[departs], c);
+				}
+			}
+			cost = next;
+			at = to;
+		}
+		for (int w = 1; w <= 7; w++)
+			best = std::min(best, cost[w]);
+	} while (std::next_permutation(order.begin(), order.end()));
+	return best;
+}
+
+struct Knobs {
+	int cities;
+	int density;
+	int fewDays;
+	Range workDays;
+	Range dayCost;
+};
+
+class AgainstBruteForce : public testing::TestWithParam<Knobs> {};
+
+TEST_P(AgainstBruteForce, SameCost)
+{
+	const Knobs &k = GetParam();
+	for (uint64_t seed = 1; seed <= 40; seed++) {
+		GenKnobs g;
+		g.Seed = seed;
+		g.Cities = k.cities;
+		g.Density = k.density;
+		g.FewDays = k.fewDays;
+		g.WorkDays = k.workDays;
+		g.DayCost = k.dayCost;
+		std::string test = judgeText(generateTest(g));
+		ASSERT_FALSE(loadProblemBytes(test).Stopped);
+		long long expected = bruteForce();
+		TripPlan plan = solveTrip();
+		ASSERT_TRUE(plan.Feasible) << "seed " << seed;
+		EXPECT_EQ(plan.Cost, expected) << "seed " << seed << "\n" << shown(test);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AgainstBruteForce, testing::Values(
+	Knobs{ 1, 50, 50, { 0, 5 }, { 0, 100 } },
+	Knobs{ 2, 30, 90, { 0, 12 }, { 0, 100 } },
+	Knobs{ 3, 60, 70, { 0, 8 }, { 50, 2000 } },
+	Knobs{ 4, 40, 100, { 1, 20 }, { 0, 10 } },
+	Knobs{ 5, 70, 50, { 0, 6 }, { 0, 300 } },
+	Knobs{ 5, 100, 100, { 0, 177 }, { 0, 32767 } }));
+
+// Tests where the stays matter: a day off, a flight on one weekday only.
+TEST(Solver, FixedCases)
+{
+	struct Case {
+		const char *name;
+		std::string problem;
+		bool feasible;
+	};
+	const Case cases[] = {
+		{ "worked_example", Example, true },
+		{ "three_cities", ThreeCities, true },
+		{ "no_way_back", "1\r\nA 1 0\r\n0 1 5\r\n", false },
+		{ "one_weekday_each", "2\r\nA 7 1\r\nB 3 2\r\n0 1 10 6\r\n1 2 10 2\r\n2 0 10 5\r\n", true },
+		{ "flight_on_no_weekday_it_can_take", "1\r\nA 0 0\r\n0 1 1 1 2 3 4 5 6 7\r\n1 0 1 8\r\n", false },
+	};
+	for (const Case &c : cases) {
+		ASSERT_FALSE(loadProblemBytes(c.problem).Stopped) << c.name;
+		TripPlan plan = solveTrip();
+		long long expected = bruteForce();
+		EXPECT_EQ(plan.Feasible, c.feasible) << c.name;
+		if (c.feasible)
+			EXPECT_EQ(plan.Cost, expected) << c.name;
+		else
+			EXPECT_EQ(expected, LLONG_MAX) << c.name;
+	}
+}
+
+TEST(Solver, LongestUsefulStay)
+{
+	// Arriving on a Friday, a city with 1 working day takes Saturday,
+	// Sunday and Monday; 5 working days take a whole week.
+	EXPECT_EQ(longestUsefulStay(0), 6);
+	EXPECT_EQ(longestUsefulStay(1), 3 + 6);
+	EXPECT_EQ(longestUsefulStay(5), 7 + 6);
+	for (int w = 0; w <= 255; w++) {
+		int most = 0;
+		for (int d = 1; d <= 7; d++)
+			most = std::max(most, neededDays(w, d));
+		EXPECT_EQ(longestUsefulStay((uint8_t)w), most + 6) << w;
+	}
+}
+
+RunResult
+run(const std::vector<std::string> &args, const RunOptions &o = {})
+{
+	return runProgram(args, o);
+}
+
+TEST(TripSolve, AnswerAndItineraryOfTheWorkedExample)
+{
+	TempDir dir;
+	std::string p = dir.write("problem", Example);
+	RunResult answer = run({ Solver, p });
+	EXPECT_EQ(answer.exitStatus, 0);
+	EXPECT_EQ(answer.out, "220\r\n");
+	RunResult itinerary = run({ Solver, "--itinerary", p });
+	EXPECT_EQ(itinerary.exitStatus, 0);
+	EXPECT_EQ(shown(itinerary.out), shown(lines({ "220", "A 1", Home + " 4" })));
+}
+
+TEST(TripSolve, Utf8InAndOut)
+{
+	TempDir dir;
+	std::string p = dir.write("problem", "1\nОмск 10 2\n0 1 100\n1 0 100 1 2 3 4 5\n");
+	RunResult r = run({ Solver, "--itinerary", "--text", "utf8", p });
+	EXPECT_EQ(r.exitStatus, 0) << r.err;
+	EXPECT_EQ(r.out, "220\nОмск 1\nНовониколаевск 4\n");
+	RunResult judgeText = run({ Solver, "--itinerary", p });
+	EXPECT_EQ(judgeText.exitStatus, 2) << "UTF-8 with LF is not the judge's text";
+}
+
+TEST(TripSolve, StandardInput)
+{
+	TempDir dir;
+	std::string p = dir.write("problem", Example);
+	RunOptions o;
+	o.stdinFile = p;
+	RunResult r = run({ Solver, "-" }, o);
+	EXPECT_EQ(r.exitStatus, 0);
+	EXPECT_EQ(r.out, "220\r\n");
+}
+
+TEST(TripSolve, ExitStatuses)
+{
+	TempDir dir;
+	struct Case {
+		const char *name;
+		std::vector<std::string> args;
+		int status;
+		const char *err;
+	};
+	std::string infeasible = dir.write("infeasible", "1\r\nA 1 0\r\n0 1 5\r\n");
+	std::string blank = dir.write("blank", "1\r\nA 1 0\r\n0 1 5 \r\n1 0 5\r\n");
+	const Case cases[] = {
+		{ "no_itinerary", { Solver, infeasible }, 1, "no itinerary" },
+		{ "not_well_formed", { Solver, blank }, 2, "line 3: a blank at the end of the line" },
+		{ "missing", { Solver, dir.file("absent") }, 2, "cannot read" },
+		{ "directory", { Solver, dir.path() }, 2, "cannot read" },
+		{ "no_problem", { Solver }, 2, "Usage: tripsolve" },
+		{ "two_problems", { Solver, infeasible, infeasible }, 2, "one PROBLEM" },
+		{ "unknown_option", { Solver, "--fast", infeasible }, 2, "unknown option --fast" },
+	};
+	for (const Case &c : cases) {
+		RunResult r = run(c.args);
+		EXPECT_EQ(r.exitStatus, c.status) << c.name;
+		EXPECT_EQ(r.out, "") << c.name;
+		EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+	}
+}
+
+TEST(TripSolve, HelpAndVersion)
+{
+	RunResult help = run({ Solver, "--help" });
+	EXPECT_EQ(help.exitStatus, 0);
+	EXPECT_EQ(help.out.rfind("Usage: tripsolve", 0), 0u);
+	RunResult version = run({ Solver, "--version" });
+	EXPECT_EQ(version.exitStatus, 0);
+	EXPECT_EQ(version.out, std::string("tripsolve ") + JUDGES_VERSION + "\n");
+}
+
+// The acceptance test: on many generated tests of every size, tripjudge
+// accepts the solver's itinerary against the solver's answer.
+TEST(TripSolve, TripJudgeAcceptsEveryItinerary)
+{
+	TempDir dir;
+	const std::string accepted = "0\r\nOK\r\n";
+	for (int seed = 1; seed <= 200; seed++) {
+		std::string cities = std::to_string(seed % 10 + 1);
+		std::vector<std::string> gen = { Generator, "--seed", std::to_string(seed), "--cities", cities,
+			"--few-days", std::to_string(seed % 101), "--density", std::to_string(seed * 7 % 101),
+			"--work-days", seed % 3 == 0 ? "0-177" : "0-9", "--names", seed % 2 ? "cyrillic" : "latin" };
+		RunResult test = run(gen);
+		ASSERT_EQ(test.exitStatus, 0);
+		std::string p = dir.write("problem", test.out);
+		RunResult answer = run({ Solver, p });
+		RunResult itinerary = run({ Solver, "--itinerary", p });
+		ASSERT_EQ(answer.exitStatus, 0) << "seed " << seed << ": " << answer.err;
+		ASSERT_EQ(itinerary.exitStatus, 0) << "seed " << seed;
+		EXPECT_EQ(itinerary.out.substr(0, answer.out.size()), answer.out);
+		dir.write("answer", answer.out);
+		dir.write("output", itinerary.out);
+		RunOptions o;
+		o.cwd = dir.path();
+		RunResult judged = run({ Judge, "answer", "output", "problem" }, o);
+		EXPECT_EQ(judged.exitStatus, 0);
+		EXPECT_EQ(shown(readFile(dir.file("res.out"))), shown(accepted)) << "seed " << seed << "\n" << shown(test.out) << "\n" << shown(itinerary.out);
+	}
+}
+
+// One unit less than the optimum is rejected: the answer is no mere bound
+// that a cheaper itinerary could undercut on the judge's own terms.
+TEST(TripSolve, OneBelowTheAnswerIsRejected)
+{
+	TempDir dir;
+	std::string p = dir.write("problem", Example);
+	dir.write("answer", "219\r\n");
+	dir.write("output", run({ Solver, "--itinerary", p }).out);
+	RunOptions o;
+	o.cwd = dir.path();
+	run({ Judge, "answer", "output", "problem" }, o);
+	EXPECT_EQ(readFile(dir.file("res.out")), WrongAnswer);
+}
+
+} // namespace
