@@ -107,7 +107,7 @@ routeText(const RouteEntry &r)
 {
 	if (r.Cost == NoFlight)
 		return "no flight";
-	return "a flight for " + std::to_string(r.Cost) + ", " + weekdaysOf(r);
+	return "a flight for " + std::to_string(r.Cost) + " " + weekdaysOf(r);
 }
 
 std::string
@@ -374,7 +374,7 @@ Checker::parseStructure()
 	size_t next = 1;
 	for (int i = 1; i <= meant_.Count; i++, next++) {
 		if (next >= content.size()) {
-			fault(0, "the file ends after " + std::to_string(i - 1) + " city lines; the city count is " + std::to_string(meant_.Count));
+			fault(0, "the file ends after " + std::to_string(i - 1) + " city line" + (i - 1 == 1 ? "" : "s") + "; the city count is " + std::to_string(meant_.Count));
 			return;
 		}
 		parseCity(*content[next], i);
@@ -563,7 +563,7 @@ Checker::compareWithJudge(const LoadOutcome &read)
 				if (sameRoute(j, meant_.Route[from][to]))
 					continue;
 				int line = meant_.RouteLine[from][to];
-				std::string what = "tripjudge has " + routeText(j) + " from " + cityName(from) + " to " + cityName(to);
+				std::string what = "tripjudge has from " + cityName(from) + " to " + cityName(to) + " " + routeText(j);
 				reads(line, what + (line == 0 ? ", which no route line gives" : ""));
 			}
 	judgeFindings = report_.JudgeReads.size();
