@@ -13,6 +13,6 @@ ulimit -s 65536
 word=$(head -c 131071 /dev/zero | tr '\0' 'x')
 "$build/bin/tripjudge" "$word" "$word" "$word" "$word" "$word" "$word" "$word" "$word" >/dev/null || status=$?
 echo "tripjudge on the long arguments: exit status ${status:-0} (2: no such problem file)"
-"$benchrun" "${BENCH_RUNS:-20}" 3 "tripjudge, 8 x 128 KiB arguments vs /bin/true" -- \
+"$benchrun" "${BENCH_RUNS:-20}" 2 "tripjudge, 8 x 128 KiB arguments vs /bin/true" -- \
 	"$build/bin/tripjudge" "$word" "$word" "$word" "$word" "$word" "$word" "$word" "$word" -- \
 	/bin/true "$word" "$word" "$word" "$word" "$word" "$word" "$word" "$word"

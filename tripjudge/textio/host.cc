@@ -263,32 +263,25 @@ hostSetCommandLine(int argc, char **argv)
 	commandArgv = argv;
 }
 
-// The tail is never built: its bytes are read through the words in place,
-// with one blank standing between two words.
-size_t
-hostCommandTailLength()
+// The tail is never built: the words are handed over where they stand,
+// with one blank between two of them.
+bool
+hostCommandTailPiece(size_t k, const uint8_t **bytes, size_t *n)
 {
-	size_t len = 0;
-	for (int i = 1; i < commandArgc; i++)
-		len += strlen(commandArgv[i]) + (i > 1 ? 1 : 0);
-	return len;
-}
-
-uint8_t
-hostCommandTailByte(size_t i)
-{
-	for (int k = 1; k < commandArgc; k++) {
-		if (k > 1) {
-			if (i == 0)
-				return ' ';
-			i--;
-		}
-		size_t len = strlen(commandArgv[k]);
-		if (i < len)
-			return (uint8_t)commandArgv[k][i];
-		i -= len;
+	static const uint8_t blank = ' ';
+	// Even pieces are the words argv[1], argv[2], ...; an odd piece is the
+	// blank before the word that follows it, so it exists only with it.
+	size_t word = (k + 1) / 2 + 1;
+	if (commandArgc < 0 || word >= (size_t)commandArgc)
+		return false;
+	if (k % 2 == 1) {
+		*bytes = &blank;
+		*n = 1;
+		return true;
 	}
-	return 0;
+	*bytes = (const uint8_t *)commandArgv[word];
+	*n = strlen(commandArgv[word]);
+	return true;
 }
 
 void

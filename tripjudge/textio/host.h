@@ -45,10 +45,12 @@ uint16_t hostRead(uint16_t handle, uint8_t *own, uint16_t max,
 uint16_t hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n,
     uint16_t *written);
 
-// The command tail as the host delivers it: argv[1..] joined by blanks.
+// The command tail as the host delivers it: argv[1..] joined by single
+// blanks. It is handed over in pieces, in order: piece k (from 0) is a word
+// or the blank between two words, and there is none after the last word.
+// A scan over the pieces touches each byte once.
 void hostSetCommandLine(int argc, char **argv);
-size_t hostCommandTailLength();
-uint8_t hostCommandTailByte(size_t i);
+bool hostCommandTailPiece(size_t k, const uint8_t **bytes, size_t *n);
 
 void hostWriteConsole(const uint8_t *bytes, size_t n);
 void hostInstallBreakHandler();
