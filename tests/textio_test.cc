@@ -446,6 +446,52 @@ TEST_F(TextIo, HostErrorCodes)
 	EXPECT_EQ(hostErrorCode(EIO, nullptr), 162);
 }
 
+// A file of the program's own: what is planted under its name is access
+// denied and stays as it is; a loop on the path before it stays 3, as in the
+// table; a free name or a plain file with one link is created or cut.
+TEST_F(TextIo, OwnFileRefusesWhatWasPlanted)
+{
+	std::string target = dir.write("target", "keep me");
+	symlink(target.c_str(), dir.file("link").c_str());
+	symlink(dir.file("nowhere").c_str(), dir.file("dangling").c_str());
+	mkfifo(dir.file("fifo").c_str(), 0666);
+	link(target.c_str(), dir.file("second").c_str());
+	mkdir(dir.file("sub").c_str(), 0755);
+	symlink(dir.file("loop").c_str(), dir.file("loop").c_str());
+	dir.write("plain", "older and longer");
+	struct Row {
+		std::string name;
+		uint16_t code;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { dir.file("link"), 5 },
+		     { dir.file("dangling"), 5 },
+		     { dir.file("fifo"), 5 },
+		     { dir.file("second"), 5 },
+		     { dir.file("sub"), 5 },
+		     { dir.file("loop/below"), 3 },
+		     { dir.file("nodir/new"), 3 },
+		     { dir.file("new"), 0 },
+		     { dir.file("plain"), 0 },
+	     }) {
+		clearTextLayer();
+		TextFile g{};
+		assignName(g, row.name.c_str());
+		g.openHook = openOwnFileHook;
+		openWrite(g);
+		EXPECT_EQ(ioStatus, row.code) << row.name;
+		EXPECT_EQ(g.Mode, row.code == 0 ? ModeOutput : ModeClosed) << row.name;
+		if (row.code == 0) {
+			EXPECT_EQ(readFile(row.name), "") << row.name;
+			writeText(g, "mine");
+			closeFile(g);
+			EXPECT_EQ(readFile(row.name), "mine") << row.name;
+		}
+	}
+	EXPECT_EQ(readFile(target), "keep me");
+	EXPECT_FALSE(fileExists(dir.file("nowhere")));
+}
+
 TEST_F(TextIo, TooManyOpenFiles)
 {
 	struct rlimit old;

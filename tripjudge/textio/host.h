@@ -30,6 +30,14 @@ uint16_t hostErrorCode(int err, const char *path);
 
 uint16_t hostOpenRead(const char *name, uint16_t *handle);
 uint16_t hostCreate(const char *name, uint16_t *handle);
+
+// Creates name as a file of the program's own: a new regular file, or an
+// existing regular file with no other link, cut to length 0 only once that
+// is known. The name is never followed as a symbolic link and never waited
+// on, so whatever someone else planted under it (a link to another file, a
+// FIFO, a device, a second name of another file) is access denied, as a
+// directory is, and neither it nor what it points at is touched.
+uint16_t hostCreateOwnFile(const char *name, uint16_t *handle);
 uint16_t hostClose(uint16_t handle);
 bool hostIsCharDevice(uint16_t handle);
 
