@@ -43,6 +43,21 @@ slurp(const char *name)
 	return s;
 }
 
+// The process's own directory under $TMPDIR (default /tmp), removed with
+// its files when the process ends, so that runs do not pile directories up.
+char workDir[4096];
+
+void
+removeWorkDir()
+{
+	if (workDir[0] == '\0' || chdir(workDir) != 0)
+		return;
+	for (const char *name : { "problem", "answer", "output", "res.out" })
+		unlink(name);
+	if (chdir("/") == 0)
+		rmdir(workDir);
+}
+
 char arg0[] = "tripjudge";
 char arg1[] = "answer";
 char arg2[] = "output";
@@ -54,9 +69,14 @@ char *argv[] = { arg0, arg1, arg2, arg3, nullptr };
 extern "C" int
 LLVMFuzzerInitialize(int *, char ***)
 {
-	char dir[] = "/tmp/tripfuzz.XXXXXX";
-	if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+	const char *tmp = getenv("TMPDIR");
+	std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tripfuzz.XXXXXX";
+	if (tmpl.size() >= sizeof workDir)
 		abort();
+	memcpy(workDir, tmpl.c_str(), tmpl.size() + 1);
+	if (mkdtemp(workDir) == nullptr || chdir(workDir) != 0)
+		abort();
+	atexit(removeWorkDir);
 	int null = open("/dev/null", O_WRONLY);
 	dup2(null, 1);
 	close(null);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "planted_verdict.h"
 #include "support/harness.h"
 
 namespace {
@@ -35,11 +36,12 @@ struct Judging {
 		chmod(p.c_str(), 0755);
 	}
 	RunResult judge(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
-	    bool unprivileged = false)
+	    bool unprivileged = false, unsigned hangGuardSeconds = 0)
 	{
 		args.insert(args.begin(), Judge);
 		RunOptions o;
 		o.unprivileged = unprivileged;
+		o.hangGuardSeconds = hangGuardSeconds;
 		o.cwd = dir.path();
 		o.env = { { "PATH", bin } };
 		for (auto &[k, v] : env)
@@ -259,6 +261,34 @@ TEST(PlainJudge, VerdictFileThatCannotBeCreated)
 	EXPECT_EQ(missing.out, "Wrong output format\r\n");
 	EXPECT_NE(missing.err.find("cannot create res.out"), std::string::npos);
 }
+
+// A res.out that a contestant's program planted is never followed, waited
+// on or cut: the judge says it cannot create the file and ends with the
+// verdict's status; a free name or an earlier verdict gets the verdict.
+class PlainPlanted : public testing::TestWithParam<planted::Case> {};
+
+TEST_P(PlainPlanted, RefusedWithoutHarm)
+{
+	const planted::Case &c = GetParam();
+	Judging j;
+	j.fakeDiff("exit 0");
+	planted::Planted p(j.dir, c.kind);
+	RunResult r = j.judge({ "answer", "output" }, {}, false, 20);
+	EXPECT_EQ(r.signal, 0) << "the judge did not end by itself";
+	EXPECT_EQ(r.exitStatus, 0);
+	EXPECT_EQ(r.out, "");
+	EXPECT_TRUE(j.diffRan());
+	EXPECT_EQ(p.harm(), "");
+	if (c.refusal != nullptr) {
+		EXPECT_EQ(r.err, Judge + ": cannot create res.out: " + c.refusal + "\r\n");
+	} else {
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(shown(j.verdict()), shown(Accepted));
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlainPlanted, testing::ValuesIn(planted::cases()),
+	[](const auto &info) { return std::string(info.param.name); });
 
 // These run unprivileged: root writes everywhere.
 TEST(PlainJudge, VerdictFileInUnwritableDirectory)

@@ -446,6 +446,52 @@ TEST_F(TextIo, HostErrorCodes)
 	EXPECT_EQ(hostErrorCode(EIO, nullptr), 162);
 }
 
+// A file of the program's own: what is planted under its name is access
+// denied and stays as it is; a loop on the path before it stays 3, as in the
+// table; a free name or a plain file with one link is created or cut.
+TEST_F(TextIo, OwnFileRefusesWhatWasPlanted)
+{
+	std::string target = dir.write("target", "keep me");
+	symlink(target.c_str(), dir.file("link").c_str());
+	symlink(dir.file("nowhere").c_str(), dir.file("dangling").c_str());
+	mkfifo(dir.file("fifo").c_str(), 0666);
+	link(target.c_str(), dir.file("second").c_str());
+	mkdir(dir.file("sub").c_str(), 0755);
+	symlink(dir.file("loop").c_str(), dir.file("loop").c_str());
+	dir.write("plain", "older and longer");
+	struct Row {
+		std::string name;
+		uint16_t code;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { dir.file("link"), 5 },
+		     { dir.file("dangling"), 5 },
+		     { dir.file("fifo"), 5 },
+		     { dir.file("second"), 5 },
+		     { dir.file("sub"), 5 },
+		     { dir.file("loop/below"), 3 },
+		     { dir.file("nodir/new"), 3 },
+		     { dir.file("new"), 0 },
+		     { dir.file("plain"), 0 },
+	     }) {
+		clearTextLayer();
+		TextFile g{};
+		assignName(g, row.name.c_str());
+		g.openHook = openOwnFileHook;
+		openWrite(g);
+		EXPECT_EQ(ioStatus, row.code) << row.name;
+		EXPECT_EQ(g.Mode, row.code == 0 ? ModeOutput : ModeClosed) << row.name;
+		if (row.code == 0) {
+			EXPECT_EQ(readFile(row.name), "") << row.name;
+			writeText(g, "mine");
+			closeFile(g);
+			EXPECT_EQ(readFile(row.name), "mine") << row.name;
+		}
+	}
+	EXPECT_EQ(readFile(target), "keep me");
+	EXPECT_FALSE(fileExists(dir.file("nowhere")));
+}
+
 TEST_F(TextIo, TooManyOpenFiles)
 {
 	struct rlimit old;
@@ -643,6 +689,14 @@ TEST(ParamStr, SplitsLikeTheCommandTail)
 		     { { "judge", "\"quoted arg\"" }, { "\"quoted", "arg\"" } },
 		     { { "judge" }, { "", "" } },
 		     { { "judge", "a\x01" "b", "c" }, { "a", "b", "c" } },
+		     // The blank that joins two words separates them.
+		     { { "judge", "a", "b" }, { "a", "b", "" } },
+		     { { "judge", "ab", "", "", "cd" }, { "ab", "cd", "" } },
+		     // 32 separates, 33 and every byte above 127 belong to a run.
+		     { { "judge", "a b!c" }, { "a", "b!c", "" } },
+		     { { "judge", "\x7f\xff\x80", "\x21" }, { "\x7f\xff\x80", "!", "" } },
+		     { { "judge", "\r\na\x1f\x20\x7f", "\x01" }, { "a", "\x7f", "" } },
+		     { { "judge", "   ", "\t", "" }, { "", "" } },
 	     }) {
 		std::vector<char *> argv;
 		for (const char *a : row.argv)
@@ -655,6 +709,63 @@ TEST(ParamStr, SplitsLikeTheCommandTail)
 	char *argv[] = { const_cast<char *>("judge"), longArg.data() };
 	takeCommandLine(2, argv);
 	EXPECT_EQ(str(paramStr(1)), std::string(255, 'q'));
+
+	// A run longer than the string keeps its first 255 bytes, and the runs
+	// after it are counted as ever.
+	std::string longThenShort = std::string(300, 'q') + " r";
+	char *argv2[] = { const_cast<char *>("judge"), longThenShort.data(), const_cast<char *>("s") };
+	takeCommandLine(3, argv2);
+	EXPECT_EQ(str(paramStr(1)), std::string(255, 'q'));
+	EXPECT_EQ(str(paramStr(2)), "r");
+	EXPECT_EQ(str(paramStr(3)), "s");
+	EXPECT_EQ(str(paramStr(4)), "");
+	EXPECT_EQ(str(paramStr(0)), "");
+	EXPECT_EQ(str(paramStr(-1)), "");
+}
+
+// The tail as a model states it: the words joined by single blanks and
+// divided at every byte of 32 or less, each run kept up to 255 bytes. Words
+// of bytes around the boundary, of every length up to a few hundred.
+TEST(ParamStr, AgreesWithTheJoinedTail)
+{
+	const std::string alphabet = "a Z!\t\x01\x20\x21\xff\x80\r";
+	uint32_t seed = 12345;
+	auto next = [&seed] {
+		seed = seed * 1103515245u + 12345u;
+		return seed >> 16;
+	};
+	for (int round = 0; round < 300; round++) {
+		std::vector<std::string> words(next() % 6);
+		for (std::string &w : words) {
+			size_t len = next() % 4 == 0 ? next() % 600 : next() % 8;
+			for (size_t i = 0; i < len; i++)
+				w += alphabet[next() % alphabet.size()];
+		}
+		std::string tail;
+		for (size_t i = 0; i < words.size(); i++)
+			tail += (i > 0 ? " " : "") + words[i];
+		std::vector<std::string> runs;
+		bool inRun = false;
+		for (unsigned char c : tail) {
+			if (c <= 32) {
+				inRun = false;
+				continue;
+			}
+			if (!inRun)
+				runs.emplace_back();
+			inRun = true;
+			if (runs.back().size() < 255)
+				runs.back() += (char)c;
+		}
+
+		std::vector<char *> argv = { const_cast<char *>("judge") };
+		for (std::string &w : words)
+			argv.push_back(w.data());
+		takeCommandLine((int)argv.size(), argv.data());
+		for (size_t n = 1; n <= runs.size() + 2; n++)
+			EXPECT_EQ(shown(str(paramStr((int)n))), shown(n <= runs.size() ? runs[n - 1] : ""))
+			    << "round " << round << ", n=" << n;
+	}
 }
 
 // The run-time error stop, in a child process: message bytes on standard

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "planted_verdict.h"
 #include "support/harness.h"
 #include "trip_cases.h"
 
@@ -161,6 +162,39 @@ TEST(TripJudge, VerdictFileInUnwritableDirectory)
 	EXPECT_EQ(r.out, "Runtime error 005 at 0B11:00D4.\r\n");
 	EXPECT_FALSE(fileExists(dir.file("res.out")));
 }
+
+// A res.out that a contestant's program planted is never followed, waited
+// on or cut: it is a verdict file that cannot be created, the run-time
+// error with access denied (5); a free name or an earlier verdict gets the
+// verdict.
+class TripPlanted : public testing::TestWithParam<planted::Case> {};
+
+TEST_P(TripPlanted, RefusedWithoutHarm)
+{
+	const planted::Case &c = GetParam();
+	TempDir dir;
+	dir.write("problem", Example);
+	dir.write("answer", J220);
+	dir.write("output", lines({ "220", "A 1", Home + " 4" }));
+	planted::Planted p(dir, c.kind);
+	RunOptions o;
+	o.hangGuardSeconds = 20;
+	RunResult r = judgeIn(dir, { "answer", "output", "problem" }, o);
+	EXPECT_EQ(r.signal, 0) << "the judge did not end by itself";
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(p.harm(), "");
+	if (c.refusal != nullptr) {
+		EXPECT_EQ(r.exitStatus, 5);
+		EXPECT_EQ(r.out, "Runtime error 005 at 0B11:00D4.\r\n");
+	} else {
+		EXPECT_EQ(r.exitStatus, 0);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(shown(readFile(dir.file("res.out"))), shown(Ok));
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TripPlanted, testing::ValuesIn(planted::cases()),
+	[](const auto &info) { return std::string(info.param.name); });
 
 // Missing arguments read standard input, each file through its own buffer
 // of 128-byte reads: an end-of-text byte ends each one's data.

@@ -146,6 +146,8 @@ runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 			if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
 				_exit(123);
 		}
+		if (options.hangGuardSeconds > 0)
+			alarm(options.hangGuardSeconds);	// kept across execve
 		char **a = options.argv0Absent ? args.data() + args.size() - 1 : args.data();
 		execve(program.c_str(), a, envp.data());
 		_exit(122);

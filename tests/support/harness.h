@@ -39,6 +39,9 @@ struct RunOptions {
 	std::map<std::string, std::optional<std::string>> env;	// nullopt unsets
 	bool argv0Absent = false;		// start with argc 0
 	bool unprivileged = false;		// as root, run as nobody
+	// A guard against a program that would block for ever: SIGALRM ends
+	// it after so many seconds (0: never), so the test fails and ends.
+	unsigned hangGuardSeconds = 0;
 };
 
 struct RunResult {

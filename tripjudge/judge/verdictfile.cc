@@ -6,6 +6,9 @@ void
 createVerdictFile()
 {
 	assignName(VerdictFile, "res.out");
+	// A contestant's program may have planted the name: it is opened only
+	// as a file of the judge's own, so no other file is emptied through it.
+	VerdictFile.openHook = openOwnFileHook;
 	openWrite(VerdictFile);
 	// Only the create's own failure stops the run: a failure that the
 	// answer file latched stays pending for the verdict to report.

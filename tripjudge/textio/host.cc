@@ -174,6 +174,61 @@ hostCreate(const char *name, uint16_t *handle)
 	return keepHandle(fd, handle);
 }
 
+// A create of a file of the program's own that failed at the open: the
+// name itself being a symbolic link (under O_NOFOLLOW the loop that only the
+// last name explains) or a FIFO, socket or device that cannot be opened
+// (ENXIO) is refused like a directory; every other error is the table's.
+static uint16_t
+ownFileOpenCode(int err, const char *name)
+{
+	struct stat st;
+	if (err == ELOOP && lstat(name, &st) == 0 && S_ISLNK(st.st_mode))
+		return CodeAccessDenied;
+	if (err == ENXIO)
+		return CodeAccessDenied;
+	return hostErrorCode(err, name);
+}
+
+// Checks an opened name and cuts it to length 0 when it is a file of the
+// program's own: a regular file with one link.
+static uint16_t
+cutOwnFile(int fd)
+{
+	struct stat st;
+	if (fstat(fd, &st) != 0)
+		return hostErrorCode(errno, nullptr);
+	if (!S_ISREG(st.st_mode) || st.st_nlink != 1)
+		return CodeAccessDenied;
+	int r;
+	do
+		r = ftruncate(fd, 0);
+	while (r != 0 && errno == EINTR);
+	if (r != 0)
+		return hostErrorCode(errno, nullptr);
+	// O_NONBLOCK was for the open only; the writes go as to any file.
+	int flags = fcntl(fd, F_GETFL);
+	if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+		return hostErrorCode(errno, nullptr);
+	return 0;
+}
+
+uint16_t
+hostCreateOwnFile(const char *name, uint16_t *handle)
+{
+	int fd;
+	do
+		fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+	while (fd < 0 && errno == EINTR);
+	if (fd < 0)
+		return ownFileOpenCode(errno, name);
+	uint16_t code = cutOwnFile(fd);
+	if (code != 0) {
+		close(fd);
+		return code;
+	}
+	return keepHandle(fd, handle);
+}
+
 uint16_t
 hostClose(uint16_t handle)
 {
@@ -263,32 +318,25 @@ hostSetCommandLine(int argc, char **argv)
 	commandArgv = argv;
 }
 
-// The tail is never built: its bytes are read through the words in place,
-// with one blank standing between two words.
-size_t
-hostCommandTailLength()
+// The tail is never built: the words are handed over where they stand,
+// with one blank between two of them.
+bool
+hostCommandTailPiece(size_t k, const uint8_t **bytes, size_t *n)
 {
-	size_t len = 0;
-	for (int i = 1; i < commandArgc; i++)
-		len += strlen(commandArgv[i]) + (i > 1 ? 1 : 0);
-	return len;
-}
-
-uint8_t
-hostCommandTailByte(size_t i)
-{
-	for (int k = 1; k < commandArgc; k++) {
-		if (k > 1) {
-			if (i == 0)
-				return ' ';
-			i--;
-		}
-		size_t len = strlen(commandArgv[k]);
-		if (i < len)
-			return (uint8_t)commandArgv[k][i];
-		i -= len;
+	static const uint8_t blank = ' ';
+	// Even pieces are the words argv[1], argv[2], ...; an odd piece is the
+	// blank before the word that follows it, so it exists only with it.
+	size_t word = (k + 1) / 2 + 1;
+	if (commandArgc < 0 || word >= (size_t)commandArgc)
+		return false;
+	if (k % 2 == 1) {
+		*bytes = &blank;
+		*n = 1;
+		return true;
 	}
-	return 0;
+	*bytes = (const uint8_t *)commandArgv[word];
+	*n = strlen(commandArgv[word]);
+	return true;
 }
 
 void

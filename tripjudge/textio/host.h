@@ -30,6 +30,14 @@ uint16_t hostErrorCode(int err, const char *path);
 
 uint16_t hostOpenRead(const char *name, uint16_t *handle);
 uint16_t hostCreate(const char *name, uint16_t *handle);
+
+// Creates name as a file of the program's own: a new regular file, or an
+// existing regular file with no other link, cut to length 0 only once that
+// is known. The name is never followed as a symbolic link and never waited
+// on, so whatever someone else planted under it (a link to another file, a
+// FIFO, a device, a second name of another file) is access denied, as a
+// directory is, and neither it nor what it points at is touched.
+uint16_t hostCreateOwnFile(const char *name, uint16_t *handle);
 uint16_t hostClose(uint16_t handle);
 bool hostIsCharDevice(uint16_t handle);
 
@@ -45,10 +53,12 @@ uint16_t hostRead(uint16_t handle, uint8_t *own, uint16_t max,
 uint16_t hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n,
     uint16_t *written);
 
-// The command tail as the host delivers it: argv[1..] joined by blanks.
+// The command tail as the host delivers it: argv[1..] joined by single
+// blanks. It is handed over in pieces, in order: piece k (from 0) is a word
+// or the blank between two words, and there is none after the last word.
+// A scan over the pieces touches each byte once.
 void hostSetCommandLine(int argc, char **argv);
-size_t hostCommandTailLength();
-uint8_t hostCommandTailByte(size_t i);
+bool hostCommandTailPiece(size_t k, const uint8_t **bytes, size_t *n);
 
 void hostWriteConsole(const uint8_t *bytes, size_t n);
 void hostInstallBreakHandler();

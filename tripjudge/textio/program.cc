@@ -23,28 +23,36 @@ takeCommandLine(int argc, char **argv)
 	hostSetCommandLine(argc, argv);
 }
 
+// One pass over the tail's pieces, each byte looked at once: bytes of 32 or
+// less end a run, and the n-th run is kept up to the string's capacity.
 LongString
 paramStr(int n)
 {
 	LongString result;
 	result.Length = 0;
-	size_t len = hostCommandTailLength();
-	int run = 0;
+	if (n < 1)
+		return result;
+	size_t wanted = (size_t)n;
+	size_t run = 0;
 	bool inRun = false;
-	for (size_t i = 0; i < len; i++) {
-		uint8_t c = hostCommandTailByte(i);
-		if (c <= 32) {
-			if (inRun && run == n)
-				break;
-			inRun = false;
-			continue;
+	const uint8_t *bytes;
+	size_t count;
+	for (size_t k = 0; hostCommandTailPiece(k, &bytes, &count); k++) {
+		for (size_t i = 0; i < count; i++) {
+			uint8_t c = bytes[i];
+			if (c <= 32) {
+				if (inRun && run == wanted)
+					return result;
+				inRun = false;
+				continue;
+			}
+			if (!inRun) {
+				inRun = true;
+				run++;
+			}
+			if (run == wanted)
+				result.append(c);
 		}
-		if (!inRun) {
-			inRun = true;
-			run++;
-		}
-		if (run == n)
-			result.append(c);
 	}
 	return result;
 }

@@ -89,17 +89,11 @@ closeHandleHook(TextFile &f)
 	return hostClose(f.Handle);
 }
 
-uint16_t
-openTextPath(TextFile &f, const char *path)
+// The hooks of a file whose handle is open.
+static void
+chooseHooks(TextFile &f)
 {
 	bool reading = f.Mode == ModeInput;
-	f.Handle = reading ? StdInputHandle : StdOutputHandle;
-	if (path[0] != '\0') {
-		uint16_t code = reading ? hostOpenRead(path, &f.Handle)
-		    : hostCreate(path, &f.Handle);
-		if (code != 0)
-			return code;
-	}
 	if (reading) {
 		f.transferHook = refillHook;
 		f.flushHook = nullptr;
@@ -112,6 +106,32 @@ openTextPath(TextFile &f, const char *path)
 		f.flushHook = nullptr;
 	}
 	f.closeHook = closeHandleHook;
+}
+
+uint16_t
+openTextPath(TextFile &f, const char *path)
+{
+	bool reading = f.Mode == ModeInput;
+	f.Handle = reading ? StdInputHandle : StdOutputHandle;
+	if (path[0] != '\0') {
+		uint16_t code = reading ? hostOpenRead(path, &f.Handle)
+		    : hostCreate(path, &f.Handle);
+		if (code != 0)
+			return code;
+	}
+	chooseHooks(f);
+	return 0;
+}
+
+uint16_t
+openOwnFileHook(TextFile &f)
+{
+	if (f.Mode != ModeOutput || f.Name[0] == '\0')
+		return openTextPath(f, f.Name);
+	uint16_t code = hostCreateOwnFile(f.Name, &f.Handle);
+	if (code != 0)
+		return code;
+	chooseHooks(f);
 	return 0;
 }
 

@@ -88,6 +88,15 @@ void endLine(TextOutput &f);
 // of its own that calls this.
 uint16_t openTextPath(TextFile &f, const char *path);
 
+// An openHook for an output that must be a file of the program's own, such
+// as a verdict file in a directory that others may have written: opened for
+// writing it is a new regular file or an existing one with no other link,
+// emptied only after that check; anything else planted under the name is
+// access denied (5) and left as it is, with what it points at
+// (hostCreateOwnFile). Opened for reading, or with an empty name, it is the
+// standard hook's work.
+uint16_t openOwnFileHook(TextFile &f);
+
 // Number conversion of one token, as readNumber does it: false when the
 // token is no valid number.
 bool convertNumber(const uint8_t *token, uint8_t length, int32_t *value);
