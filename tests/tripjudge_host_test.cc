@@ -14,10 +14,10 @@
 
 #include "host.h"
 #include "program.h"
+#include "run.h"
 #include "support/harness.h"
 #include "support/program_end.h"
 #include "trip_cases.h"
-#include "verdictfile.h"
 
 namespace {
 
