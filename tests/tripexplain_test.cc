@@ -309,4 +309,17 @@ TEST(TripExplain, Usage)
 	EXPECT_NE(r.err.find("Usage: "), std::string::npos);
 }
 
+// --help and --version answer on standard output and end with status 0.
+TEST(TripExplain, HelpAndVersion)
+{
+	RunResult help = runProgram({ Explain, "--help" });
+	EXPECT_EQ(help.exitStatus, 0);
+	EXPECT_EQ(help.out.rfind("Usage: tripexplain ANSWER OUTPUT PROBLEM\n", 0), 0u) << help.out;
+	EXPECT_EQ(help.err, "");
+	RunResult version = runProgram({ Explain, "--version" });
+	EXPECT_EQ(version.exitStatus, 0);
+	EXPECT_EQ(version.out, std::string("tripexplain ") + JUDGES_VERSION + "\n");
+	EXPECT_EQ(version.err, "");
+}
+
 }
