@@ -198,8 +198,8 @@ Explainer::explain(const Decision &d, const LegStep &s)
 	int k = d.LegNumber;
 	switch (d.Why) {
 	case Reason::AnswerFailed:
-		// A file that could not be opened is not open when it is closed,
-		// and that close's code is the one left latched.
+		// An answer file that could not be opened fails once more when it
+		// is closed, as a file that is not open, and that code is latched.
 		fprintf(o, "the answer file could not be read (code %u: %s)", d.Status,
 		    d.Status == CodeNotOpen ? "it could not be opened"
 		    : d.Status == CodeBadNumber ? "its first token is no number" : "a read failed");
