@@ -10,6 +10,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host.h"
@@ -23,7 +24,10 @@ namespace {
 
 using namespace trip;
 
-enum class Fault { None, Read, Close };
+// Read: every read of the file fails. ReadAtEnd: the read after its last
+// byte fails, once the whole file was delivered. Close: the layer's close of
+// the file fails.
+enum class Fault { None, Read, ReadAtEnd, Close };
 
 struct Injection {
 	std::string file;	// the file's name in the run's directory
@@ -31,35 +35,31 @@ struct Injection {
 };
 
 Injection injected;
+struct stat injectedFile;	// the file itself, known by device and inode
 
-// The name of the file that fd is open on, or "" for none.
-std::string
-fileOf(int fd)
+bool
+isInjectedFile(int fd)
 {
-	char link[64];
-	char path[PATH_MAX];
-	snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-	ssize_t n = readlink(link, path, sizeof path - 1);
-	if (n <= 0)
-		return "";
-	std::string p(path, (size_t)n);
-	size_t slash = p.rfind('/');
-	return slash == std::string::npos ? p : p.substr(slash + 1);
+	struct stat st;
+	return fstat(fd, &st) == 0 && st.st_dev == injectedFile.st_dev && st.st_ino == injectedFile.st_ino;
 }
 
-// A read failure fails every read of the file. A close failure is made by
-// closing the file behind the layer's back once its data has ended, so that
-// the layer's own close finds no such handle.
+// A close failure is made by closing the file behind the layer's back once
+// its data has ended, so that the layer's own close finds no such handle.
 ssize_t
 faultyRead(int fd, void *buf, size_t n)
 {
-	if (injected.fault == Fault::None || fd <= 2 || fileOf(fd) != injected.file)
+	if (injected.fault == Fault::None || fd <= 2 || !isInjectedFile(fd))
 		return ::read(fd, buf, n);
 	if (injected.fault == Fault::Read) {
 		errno = EIO;
 		return -1;
 	}
 	ssize_t got = ::read(fd, buf, n);
+	if (got == 0 && injected.fault == Fault::ReadAtEnd) {
+		errno = EIO;
+		return -1;
+	}
 	if (got == 0)
 		close(fd);
 	return got;
@@ -99,6 +99,9 @@ judgeWith(const Injection &injection)
 	close(base);
 
 	injected = injection;
+	if (injection.fault != Fault::None) {
+		EXPECT_EQ(stat(injection.file.c_str(), &injectedFile), 0);
+	}
 	hostSetReadCall(faultyRead);
 	catchProgramEnds();
 	takeCommandLine(4, args);
@@ -152,10 +155,15 @@ TEST_P(HostFailures, EndTheRun)
 INSTANTIATE_TEST_SUITE_P(Table, HostFailures, testing::Values(
 	HostCase{ "nothing_fails", { "", Fault::None }, 0, "", Ok },
 	HostCase{ "problem_read_fails", { "problem", Fault::Read }, 162, "Runtime error 162 at 0A3C:0031.\r\n", "absent" },
+	HostCase{ "problem_read_fails_at_end", { "problem", Fault::ReadAtEnd }, 162, "Runtime error 162 at 0A3C:01D2.\r\n", "absent" },
 	HostCase{ "problem_close_fails", { "problem", Fault::Close }, 6, "Runtime error 006 at 0A3C:0318.\r\n", "absent" },
 	HostCase{ "answer_read_fails", { "answer", Fault::Read }, 0, "", WrongOutputFormat },
+	HostCase{ "answer_read_fails_at_end", { "answer", Fault::ReadAtEnd }, 0, "", WrongOutputFormat },
 	HostCase{ "answer_close_fails", { "answer", Fault::Close }, 0, "", WrongOutputFormat },
 	HostCase{ "output_read_fails", { "output", Fault::Read }, 0, "", WrongOutputFormat },
+	// Everything was read and the zero shortcut would accept, but the read
+	// that found the end failed.
+	HostCase{ "output_read_fails_at_end", { "output", Fault::ReadAtEnd }, 0, "", WrongOutputFormat },
 	// The output is closed after the verdict was decided on all of it.
 	HostCase{ "output_close_fails", { "output", Fault::Close }, 0, "", Ok }),
 	[](const auto &info) { return std::string(info.param.name); });
