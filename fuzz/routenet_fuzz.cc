@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "routenet.h"
-#include "served_input.h"
 #include "support/program_end.h"
+#include "support/served_input.h"
 
 namespace {
 

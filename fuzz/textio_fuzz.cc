@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "served_input.h"
+#include "support/served_input.h"
 #include "textfile.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "support/program_end.h"
-#include "verdictfile.h"
+#include "run.h"
 
 namespace {
 

@@ -118,6 +118,12 @@ struct RouteCase {
 	std::map<std::pair<int, int>, std::string> expected;
 };
 
+void
+PrintTo(const RouteCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class RouteLines : public testing::TestWithParam<RouteCase> {};
 
 TEST_P(RouteLines, FillTheTable)
@@ -177,6 +183,12 @@ struct CityCase {
 	std::map<std::pair<int, int>, std::string> routes;
 };
 
+void
+PrintTo(const CityCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class CityLines : public testing::TestWithParam<CityCase> {};
 
 TEST_P(CityLines, FillTheCity)
@@ -202,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CityLines, testing::Values(
 	CityCase{ "day_cost_then_line_end", "Alpha 5\r\n3 0 1 0\r\n0 1 9\r\n", "Alpha", 5, 3, { { { 0, 1 }, "9:1234567" } } },
 	CityCase{ "text_after_numbers", "Alpha 5 1 and 7 more\r\n", "Alpha", 5, 1, {} },
 	CityCase{ "end_of_text_byte_inside_name", "Al\x1apha 5 1\r\n", "Al\x1apha", 5, 1, {} },
+	CityCase{ "two_end_of_text_bytes_inside_name", "Al\x1a\x1apha 5 1\r\n", "Al\x1a\x1apha", 5, 1, {} },
 	CityCase{ "code_page_866_name", "\x80\xa0\xe1 5 1\r\n", "\x80\xa0\xe1", 5, 1, {} },
 	CityCase{ "day_cost_32767", "A 32767 1\r\n", "A", 32767, 1, {} },
 	CityCase{ "day_cost_32768", "A 32768 1\r\n", "A", -32768, 1, {} },
@@ -251,6 +264,12 @@ struct BrokenCase {
 	int status;
 	const char *message;
 };
+
+void
+PrintTo(const BrokenCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class BrokenFiles : public testing::TestWithParam<BrokenCase> {};
 

@@ -18,6 +18,7 @@
 #include "host.h"
 #include "program.h"
 #include "support/harness.h"
+#include "support/served_input.h"
 #include "textfile.h"
 
 namespace {
@@ -28,24 +29,14 @@ str(const LongString &s)
 	return std::string((const char *)s.Bytes, s.Length);
 }
 
-// Standard input served from memory, chunk bytes per read at the most.
+// Standard input served from memory, servedChunk bytes per read at the most.
 std::string servedBytes;
-size_t servedAt;
 size_t servedChunk = 128;
 
-ssize_t
-servedRead(int fd, void *buf, size_t n)
+size_t
+fixedChunk()
 {
-	if (fd != 0)
-		return ::read(fd, buf, n);
-	size_t k = servedBytes.size() - servedAt;
-	if (k > n)
-		k = n;
-	if (k > servedChunk)
-		k = servedChunk;
-	memcpy(buf, servedBytes.data() + servedAt, k);
-	servedAt += k;
-	return (ssize_t)k;
+	return servedChunk;
 }
 
 class TextIo : public testing::Test {
@@ -76,9 +67,8 @@ protected:
 	void serveBytes(const std::string &bytes, size_t chunk)
 	{
 		servedBytes = bytes;
-		servedAt = 0;
 		servedChunk = chunk;
-		hostSetReadCall(servedRead);
+		serveStandardInput((const uint8_t *)servedBytes.data(), servedBytes.size(), fixedChunk);
 		assignName(f, "");
 		openRead(f);
 	}

@@ -3,6 +3,7 @@
 #ifndef TESTS_TRIP_CASES_H
 #define TESTS_TRIP_CASES_H
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct TripCase {
 	std::string verdict;
 };
 
+// A failing row is shown by its name, not as the bytes of its fixtures.
+inline void
+PrintTo(const TripCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 inline std::string
 lines(std::initializer_list<std::string> ls)
 {
@@ -42,6 +50,45 @@ lines(std::initializer_list<std::string> ls)
 }
 
 inline const std::string J220 = "220\r\n";
+
+// A test of ten cities, A to J (1 to 10), each free and without working
+// days, and a tour through them in the given order: one flight of 1 on
+// every weekday for each leg but the one numbered missingLeg (0: none),
+// after the extra route lines. The output flies leg k on day k and claims
+// 11, the cost of the whole tour.
+inline std::string
+tenCityProblem(const std::vector<int> &order, int missingLeg, const std::string &extra)
+{
+	std::string s = "10\r\n";
+	for (int c = 0; c < 10; c++)
+		s += std::string(1, (char)('A' + c)) + " 0 0\r\n";
+	s += extra;
+	int from = 0;
+	for (size_t k = 1; k <= order.size() + 1; k++) {
+		int to = k <= order.size() ? order[k - 1] : 0;
+		if ((int)k != missingLeg)
+			s += std::to_string(from) + " " + std::to_string(to) + " 1\r\n";
+		from = to;
+	}
+	return s;
+}
+
+inline std::string
+tenCityOutput(const std::vector<int> &order)
+{
+	std::string s = "11\r\n";
+	for (size_t k = 1; k <= order.size(); k++)
+		s += std::string(1, (char)('A' + order[k - 1] - 1)) + " " + std::to_string(k) + "\r\n";
+	return s + Home + " 11\r\n";
+}
+
+inline const std::vector<int> InOrder = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+inline const std::vector<int> Via1To10 = { 1, 10, 2, 3, 4, 5, 6, 7, 8, 9 };
+inline const std::vector<int> Via1To9 = { 1, 9, 2, 3, 4, 5, 6, 7, 8, 10 };
+
+// Route lines with a negative from or to. Were they kept, "2 -1" and "2 -2"
+// would land on the flights 1 to 10 and 1 to 9 of the table's rows.
+inline const std::string NegativeRoutes = "2 -1 1\r\n2 -2 1\r\n-1 10 1\r\n-2 9 1\r\n-1 -1 1\r\n";
 
 inline const std::vector<TripCase> &
 tripCases()
@@ -124,6 +171,29 @@ tripCases()
 		TripCase{ "answer_bad_first_token", Example, "x220\r\n", lines({ "220", "A 1", Home + " 4" }), WrongOutputFormat },
 		TripCase{ "answer_empty_is_zero", Example, "", "0", Ok },
 		TripCase{ "answer_blanks_only_is_zero", Example, " \r\n\r\n", lines({ "1", "A 1", Home + " 4" }), WrongAnswer },
+		// Costs are 32-bit signed sums: a stay may cost more than 16 bits
+		// hold, day costs and prices may be negative, and the claim is
+		// compared with the jury's cost as a signed number.
+		TripCase{ "stay_cost_above_65535", "1\r\nA 300 0\r\n0 1 0\r\n1 0 0\r\n", "99999", lines({ "76200", "A 1", Home + " 256" }), Ok },
+		TripCase{ "negative_day_cost_and_claim", "1\r\nA 65436 0\r\n0 1 0\r\n1 0 0\r\n", "0", lines({ "-25400", "A 1", Home + " 256" }), Ok },
+		TripCase{ "claim_above_negative_jury_cost", Example, "-5", lines({ "220", "A 1", Home + " 4" }), WrongAnswer },
+		TripCase{ "flight_priced_minus_5", "1\r\nA 0 0\r\n0 1 -5\r\n1 0 10\r\n", "99", lines({ "5", "A 1", Home + " 2" }), Ok },
+		// A city named twice, where a flight from it to itself would
+		// otherwise carry the trip.
+		TripCase{ "city_twice_with_flight_to_itself", "1\r\nA 0 0\r\n0 1 0\r\n1 1 0\r\n1 0 0\r\n", "9", lines({ "0", "A 1", "A 2" }), WrongAnswer },
+		// Two cities of one name: a leg names the lower index. Only city 1
+		// has a flight from home in the first case, only city 2 in the
+		// second, so the verdict tells which one the leg named.
+		TripCase{ "same_name_names_city_1", "2\r\nA 0 0\r\nA 0 0\r\n0 1 0\r\n", "9", lines({ "0", "A 1" }), WrongOutputFormat },
+		TripCase{ "same_name_never_names_city_2", "2\r\nA 0 0\r\nA 0 0\r\n0 2 0\r\n", "9", lines({ "0", "A 1" }), WrongAnswer },
+		// Ten cities, the most a test holds.
+		TripCase{ "ten_cities", tenCityProblem(InOrder, 0, ""), "99", tenCityOutput(InOrder), Ok },
+		TripCase{ "ten_cities_with_negative_routes", tenCityProblem(InOrder, 0, NegativeRoutes), "99", tenCityOutput(InOrder), Ok },
+		TripCase{ "negative_route_is_no_flight_1_to_10", tenCityProblem(Via1To10, 2, NegativeRoutes), "99", tenCityOutput(Via1To10), WrongAnswer },
+		TripCase{ "negative_route_is_no_flight_1_to_9", tenCityProblem(Via1To9, 2, NegativeRoutes), "99", tenCityOutput(Via1To9), WrongAnswer },
+		// A leg line beyond the output's first buffers of 128 bytes.
+		TripCase{ "leg_line_past_first_buffers", ThreeCities, "9999",
+			lines({ "118" + std::string(150, ' '), Home + " 1" + std::string(150, 'x'), "A 2", "B" }), WrongOutputFormat },
 	};
 	return cases;
 }

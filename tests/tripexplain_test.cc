@@ -85,6 +85,18 @@ const std::map<std::string, std::string> Reasons = {
 	{ "answer_bad_first_token", "the answer file could not be read (code 106: its first token is no number)" },
 	{ "answer_empty_is_zero", "the claimed cost and the jury's cost are both 0" },
 	{ "answer_blanks_only_is_zero", "the claimed cost 1 is above the jury's 0" },
+	{ "stay_cost_above_65535", "the replayed cost 76200 equals the claimed cost" },
+	{ "negative_day_cost_and_claim", "the replayed cost -25400 equals the claimed cost, which is not above the jury's 0" },
+	{ "claim_above_negative_jury_cost", "the claimed cost 220 is above the jury's -5" },
+	{ "flight_priced_minus_5", "the replayed cost 5 equals the claimed cost" },
+	{ "city_twice_with_flight_to_itself", "leg 2: A was named already, by leg 1" },
+	{ "same_name_names_city_1", "the output ends before leg 2; the test needs 3 legs" },
+	{ "same_name_never_names_city_2", "leg 1: no flight from " + HomeUtf8 + " to A at all" },
+	{ "ten_cities", "the replayed cost 11 equals the claimed cost" },
+	{ "ten_cities_with_negative_routes", "the replayed cost 11 equals the claimed cost" },
+	{ "negative_route_is_no_flight_1_to_10", "leg 2: no flight from A to J at all" },
+	{ "negative_route_is_no_flight_1_to_9", "leg 2: no flight from A to I at all" },
+	{ "leg_line_past_first_buffers", "line 4 (leg 3) holds no day number: \"B\"" },
 };
 
 struct Both {
@@ -295,6 +307,19 @@ TEST(TripExplain, Usage)
 	RunResult r = runProgram({ Explain, "a", "b" });
 	EXPECT_EQ(r.exitStatus, 64);
 	EXPECT_NE(r.err.find("Usage: "), std::string::npos);
+}
+
+// --help and --version answer on standard output and end with status 0.
+TEST(TripExplain, HelpAndVersion)
+{
+	RunResult help = runProgram({ Explain, "--help" });
+	EXPECT_EQ(help.exitStatus, 0);
+	EXPECT_EQ(help.out.rfind("Usage: tripexplain ANSWER OUTPUT PROBLEM\n", 0), 0u) << help.out;
+	EXPECT_EQ(help.err, "");
+	RunResult version = runProgram({ Explain, "--version" });
+	EXPECT_EQ(version.exitStatus, 0);
+	EXPECT_EQ(version.out, std::string("tripexplain ") + JUDGES_VERSION + "\n");
+	EXPECT_EQ(version.err, "");
 }
 
 }

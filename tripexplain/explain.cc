@@ -61,7 +61,7 @@ Explainer::cityName(int city, int width)
 // --- The test ----------------------------------------------------------------
 
 void
-Explainer::tablesRead()
+Explainer::showTest()
 {
 	fprintf(out_, "The test: %d %s besides the home city\n", CityCount, CityCount == 1 ? "city" : "cities");
 	fprintf(out_, "  city  %-25s  day cost  working days\n", "name");
@@ -94,7 +94,7 @@ Explainer::tablesRead()
 }
 
 void
-Explainer::juryCostRead(int32_t jury)
+Explainer::showJuryCost(int32_t jury)
 {
 	fprintf(out_, "The jury's cost: %d\n", jury);
 }
@@ -197,19 +197,22 @@ Explainer::explain(const Decision &d, const LegStep &s)
 	FILE *o = out_;
 	int k = d.LegNumber;
 	switch (d.Why) {
-	case Reason::FileFailed:
-		if (OutputFile.Mode == ModeInput)
-			fprintf(o, "the answer file could not be read (code %u: %s)", d.Status,
-			    d.Status == 103 ? "it could not be opened" : d.Status == 106 ? "its first token is no number" : "a read failed");
-		else
-			fprintf(o, "the output file could not be opened (code %u)", d.Status);
+	case Reason::AnswerFailed:
+		// An answer file that could not be opened fails once more when it
+		// is closed, as a file that is not open, and that code is latched.
+		fprintf(o, "the answer file could not be read (code %u: %s)", d.Status,
+		    d.Status == CodeNotOpen ? "it could not be opened"
+		    : d.Status == CodeBadNumber ? "its first token is no number" : "a read failed");
+		break;
+	case Reason::OutputOpenFailed:
+		fprintf(o, "the output file could not be opened (code %u)", d.Status);
 		break;
 	case Reason::OutputEmpty:
 		fputs("the output file holds nothing to read", o);
 		break;
 	case Reason::OutputReadFailed:
-		if (d.Status == 106 && k == 0)
-			fputs("the first token of the output file is no valid number (code 106)", o);
+		if (d.Status == CodeBadNumber && k == 0)
+			fprintf(o, "the first token of the output file is no valid number (code %u)", d.Status);
 		else
 			fprintf(o, "reading the output file failed (code %u)", d.Status);
 		break;
@@ -224,7 +227,7 @@ Explainer::explain(const Decision &d, const LegStep &s)
 		break;
 	case Reason::NoDigit:
 		fprintf(o, "line %d (leg %d) holds no day number: \"", lineOf(k), k);
-		printCp866(o, LegLine.Bytes, LegLine.Length);
+		printCp866(o, s.Line->Bytes, s.Line->Length);
 		fputc('"', o);
 		break;
 	case Reason::NameTooLong:
@@ -233,7 +236,7 @@ Explainer::explain(const Decision &d, const LegStep &s)
 		break;
 	case Reason::UnknownCity:
 		fprintf(o, "line %d (leg %d) names no city of the test: \"", lineOf(k), k);
-		printCp866(o, LegName.Bytes, LegName.Length);
+		printCp866(o, s.Name->Bytes, s.Name->Length);
 		fputc('"', o);
 		break;
 	case Reason::CityTwice: {

@@ -1,5 +1,6 @@
-// tripexplain's observer: it watches tripjudge's own run and tells the jury
-// what each step saw and why the verdict is what it is.
+// tripexplain's printing: the test and the jury's cost as tripjudge's own
+// steps read them, then, as the observer of the judge's replay, what each
+// step saw and why the verdict is what it is.
 #ifndef TRIPEXPLAIN_EXPLAIN_H
 #define TRIPEXPLAIN_EXPLAIN_H
 
@@ -17,8 +18,10 @@ class Explainer {
 public:
 	explicit Explainer(FILE *out) : out_(out) {}
 
-	void tablesRead();
-	void juryCostRead(int32_t jury);
+	void showTest();
+	void showJuryCost(int32_t jury);
+
+	// The observer's calls.
 	void claimedCostRead(int32_t claimed);
 	void legLineStarts(int leg);
 	void legReplayed(const LegStep &step);

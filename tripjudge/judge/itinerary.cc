@@ -1,4 +1,5 @@
-// The replay's pieces that do not depend on the observer.
+// The judge's steps and the replay's pieces that do not depend on the
+// observer.
 
 #include "itinerary.h"
 
@@ -12,31 +13,42 @@ int32_t ClaimedCost;
 Leg Itinerary[MaxCities + 2];
 bool Visited[MaxCities + 1];
 int32_t Total;
-LongString LegLine;
-ByteString<CityNameSize> LegName;
-uint8_t Weekday;
-int16_t WorkLeft;
-int16_t DaysNeeded;
 
 void
-clearItinerary()
+startTripRun()
 {
+	startProgram();
+	clearRouteNetwork();
 	memset(&AnswerFile, 0, sizeof AnswerFile);
 	memset(&OutputFile, 0, sizeof OutputFile);
 	memset(&VerdictFile, 0, sizeof VerdictFile);
 	JuryCost = ClaimedCost = Total = 0;
 	memset(Itinerary, 0, sizeof Itinerary);
 	memset(Visited, 0, sizeof Visited);
-	memset(&LegLine, 0, sizeof LegLine);
-	memset(&LegName, 0, sizeof LegName);
-	Weekday = 0;
-	WorkLeft = DaysNeeded = 0;
+}
+
+void
+bindTripFiles(void (*bind)(TextFile &, TripFile))
+{
+	bind(ProblemFile, TripFile::Problem);
+	bind(AnswerFile, TripFile::Answer);
+	bind(OutputFile, TripFile::Output);
 }
 
 void
 bindByArgument(TextFile &f, TripFile which)
 {
 	assignName(f, paramStr((int)which));
+}
+
+int32_t
+readJuryCost()
+{
+	openRead(AnswerFile);
+	int32_t cost = readNumber(AnswerFile);
+	skipLine(AnswerFile);
+	closeFile(AnswerFile);
+	return cost;
 }
 
 uint8_t
@@ -81,56 +93,46 @@ weekday(int16_t day)
 int16_t
 countDaysNeeded(uint8_t workDays, int16_t arrivalDay)
 {
-	WorkLeft = workDays;
-	DaysNeeded = 0;
-	Weekday = (uint8_t)weekday(arrivalDay);
-	while (WorkLeft > 0) {
-		if (++Weekday == 8)
-			Weekday = 1;
-		if (Weekday < 6)
-			WorkLeft--;
-		DaysNeeded++;
+	int16_t workLeft = workDays;
+	int16_t daysNeeded = 0;
+	uint8_t day = (uint8_t)weekday(arrivalDay);
+	while (workLeft > 0) {
+		if (++day == 8)
+			day = 1;
+		if (day < 6)
+			workLeft--;
+		daysNeeded++;
 	}
-	return DaysNeeded;
+	return daysNeeded;
 }
 
-static bool
-isDigit(uint8_t c)
-{
-	return c >= '0' && c <= '9';
-}
-
-Reason
-splitLegLine(int16_t *day, int *nameBytes)
+LegSplit
+splitLegLine(const LongString &line, CityName &name)
 {
 	int p = 0;
-	while (p < LegLine.Length && !isDigit(LegLine.Bytes[p]))
+	while (p < line.Length && !isDecimalDigit(line.Bytes[p]))
 		p++;
-	if (p == LegLine.Length)
-		return Reason::NoDigit;
-	int q = p;
-	while (q > 0 && LegLine.Bytes[q - 1] == ' ')
-		q--;
-	*nameBytes = q;
-	if (q > CityNameSize)
-		return Reason::NameTooLong;
-	LegName.assign(LegLine.Bytes, (size_t)q);
+	if (p == line.Length)
+		return LegSplit{ LegLineUse::NoDigit, 0, 0 };
+	int nameBytes = (int)withoutTrailingSpaces(line.Bytes, (size_t)p);
+	if (nameBytes > CityNameSize)
+		return LegSplit{ LegLineUse::NameTooLong, 0, nameBytes };
+	name.assign(line.Bytes, (size_t)nameBytes);
 
 	// The day number wraps modulo 65536.
-	uint16_t d = (uint16_t)(LegLine.Bytes[p] - '0');
-	while (p + 1 < LegLine.Length && isDigit(LegLine.Bytes[p + 1])) {
+	uint16_t d = (uint16_t)(line.Bytes[p] - '0');
+	while (p + 1 < line.Length && isDecimalDigit(line.Bytes[p + 1])) {
 		p++;
-		d = (uint16_t)(d * 10u + (unsigned)(LegLine.Bytes[p] - '0'));
+		d = (uint16_t)(d * 10u + (unsigned)(line.Bytes[p] - '0'));
 	}
-	*day = (int16_t)d;
-	return Reason::CostMatches;
+	return LegSplit{ LegLineUse::Usable, (int16_t)d, nameBytes };
 }
 
 int
-lookUpCity()
+lookUpCity(const CityName &name)
 {
 	for (int c = 0; c <= CityCount; c++)
-		if (CityTable[c].Name == LegName)
+		if (CityTable[c].Name == name)
 			return c;
 	return -1;
 }

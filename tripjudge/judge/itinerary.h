@@ -1,9 +1,10 @@
 // The itinerary judge: the jury's cost, the contestant's claimed cost and
 // the replay of the itinerary leg by leg against the route network.
 //
-// The run is one template over an observer that is told each step. The
-// judge's own observer is empty, so it costs nothing; an explaining tool can
-// watch the very same run and never disagree with a verdict.
+// Judging the output is one template over an observer that is told what
+// each step saw. The judge's own observer is empty, so it costs nothing; an
+// explaining tool watches the very same replay and never disagrees with a
+// verdict.
 #ifndef TRIPJUDGE_JUDGE_ITINERARY_H
 #define TRIPJUDGE_JUDGE_ITINERARY_H
 
@@ -26,7 +27,8 @@ const char *verdictMessage(Verdict v);
 
 // The step that decided.
 enum class Reason : uint8_t {
-	FileFailed,		// the answer or output file failed to open or read
+	AnswerFailed,		// the answer file failed to open or read
+	OutputOpenFailed,	// the output file could not be opened
 	OutputEmpty,		// nothing to read in the output file
 	OutputReadFailed,	// a failure latched while the output was read
 	ZeroShortcut,		// claimed 0, jury 0, nothing more in the output
@@ -49,6 +51,8 @@ struct Leg {
 	uint8_t Stay;
 };
 
+using CityName = ByteString<CityNameSize>;
+
 // What one leg of the replay saw, for an observer.
 struct LegStep {
 	int Number;		// 1 up to CityCount + 1
@@ -57,19 +61,21 @@ struct LegStep {
 	int16_t FromDay;
 	int16_t Day;
 	int NameBytes;		// the leg line's name part, trailing spaces trimmed
-	int Weekday;		// weekday of Day; 0 or less for no weekday
+	int Weekday;		// weekday of Day; 0 for no weekday
 	uint8_t Stay;		// days in From between the two flights
 	int16_t DaysNeeded;
 	int32_t FlightCost;
 	int32_t StayCost;
 	int32_t Total;		// after this leg
+	const LongString *Line;	// the leg line as read, once there is one
+	const CityName *Name;	// its name part, once the line was split
 };
 
 struct Decision {
 	Verdict V;
 	Reason Why;
 	int LegNumber;		// the leg that decided, 0 when none did
-	uint16_t Status;	// the latched code, for FileFailed and OutputReadFailed
+	uint16_t Status;	// the failed file's code, for the three failures
 };
 
 // Which of the judge's input files a binding is for, by its argument number.
@@ -84,105 +90,94 @@ extern int32_t ClaimedCost;
 extern Leg Itinerary[MaxCities + 2];
 extern bool Visited[MaxCities + 1];
 extern int32_t Total;
-extern LongString LegLine;
-extern ByteString<CityNameSize> LegName;
-extern uint8_t Weekday;
-extern int16_t WorkLeft;
-extern int16_t DaysNeeded;
 
-void clearItinerary();
+// The start that tripjudge and tripexplain share: the program frame, then
+// the tables and the judge's variables cleared.
+void startTripRun();
+
+// Names each input file by the binding, before any is opened.
+void bindTripFiles(void (*bind)(TextFile &, TripFile));
+
+// The judge's own binding: argument n of the command tail.
+void bindByArgument(TextFile &f, TripFile which);
+
+// Reads the jury's cost, the answer file's first number. A failure only
+// latches: it stays pending until the output file is opened, so that it is
+// reported as the answer file's failure.
+int32_t readJuryCost();
 
 // weekday(x): x modulo 7, 0 taken as 7, for a day of 0 or more; 0 (no
 // weekday) for a negative day, one whose 16-bit value is 32768 or more.
 int weekday(int16_t day);
 
 // Calendar days from the day after arrival up to the last working day that
-// the city requires; sets WorkLeft, DaysNeeded and Weekday as it goes.
+// the city requires.
 int16_t countDaysNeeded(uint8_t workDays, int16_t arrivalDay);
 
-// Splits LegLine into LegName and the day number, and tells the length of
-// the name part. Returns the reason that the line cannot name a leg
-// (NoDigit, NameTooLong), or CostMatches when it can.
-Reason splitLegLine(int16_t *day, int *nameBytes);
+// Whether a leg line can name a leg, and what it holds when it can.
+enum class LegLineUse : uint8_t {
+	Usable,
+	NoDigit,	// no day number
+	NameTooLong,	// the name part has more than 25 bytes
+};
 
-// The lowest city index whose name equals LegName, or -1.
-int lookUpCity();
+struct LegSplit {
+	LegLineUse Use;
+	int16_t Day;		// when Usable
+	int NameBytes;		// the name part's length, trailing spaces trimmed
+};
+
+// Splits a leg line at its first digit into the name part, stored in name
+// when it fits, and the day number.
+LegSplit splitLegLine(const LongString &line, CityName &name);
+
+// The lowest city index whose name equals name, or -1.
+int lookUpCity(const CityName &name);
 
 // An observer that watches nothing.
 struct QuietObserver {
-	void tablesRead() {}
-	void juryCostRead(int32_t) {}
 	void claimedCostRead(int32_t) {}
 	void legLineStarts(int) {}
 	void legReplayed(const LegStep &) {}
 	void decided(const Decision &, const LegStep &) {}
 };
 
-// The judge's own binding: argument n of the command tail.
-void bindByArgument(TextFile &f, TripFile which);
-
-// Every verdict from the output file's first read on goes through here: a
-// failure latched while the output was read is a format error, and taking
-// it clears the latch so that the verdict can be written.
-inline Verdict
-afterOutputRead(Verdict v, Reason &why, uint16_t &status)
-{
-	status = takeIoStatus();
-	if (status != 0) {
-		why = Reason::OutputReadFailed;
-		return Verdict::WrongOutputFormat;
-	}
-	return v;
-}
-
-// The run up to the verdict. bindFile names each input file before it is
-// opened. createVerdictFile is the judge's own step between the answer file
-// and the output file; a watcher that must leave the verdict file alone
-// passes one that does nothing.
+// Judges the output file against the tables and JuryCost, telling the
+// observer each step, and returns the decision. Every decision is made by
+// one rule: a failure still latched when it is made is the decision's. It
+// is the answer file's or the output's open failure where those decide;
+// anywhere else it is a read of the output that failed, a format error
+// whatever the step found. Taking it clears the latch, so that the verdict
+// can be written.
 template <class Observer>
 Decision
-decideTrip(Observer &watch, void (*bindFile)(TextFile &, TripFile), void (*createVerdictFile)())
+judgeOutput(Observer &watch)
 {
 	LegStep step{};
 	auto decide = [&](Verdict v, Reason why, int leg) {
-		Decision d{ v, why, leg, 0 };
-		d.V = afterOutputRead(v, d.Why, d.Status);
+		Decision d{ v, why, leg, takeIoStatus() };
+		bool fileFailed = why == Reason::AnswerFailed || why == Reason::OutputOpenFailed;
+		if (d.Status != 0 && !fileFailed) {
+			d.V = Verdict::WrongOutputFormat;
+			d.Why = Reason::OutputReadFailed;
+		}
 		watch.decided(d, step);
 		return d;
 	};
 
-	bindFile(ProblemFile, TripFile::Problem);
-	readProblemFile();
-	watch.tablesRead();
-
-	// From here on failures only latch.
-	bindFile(AnswerFile, TripFile::Answer);
-	openRead(AnswerFile);
-	JuryCost = readNumber(AnswerFile);
-	skipLine(AnswerFile);
-	closeFile(AnswerFile);
-	watch.juryCostRead(JuryCost);
-
-	createVerdictFile();
-
-	bindFile(OutputFile, TripFile::Output);
 	openRead(OutputFile);
-	if (uint16_t status = takeIoStatus(); status != 0) {
-		Decision d{ Verdict::WrongOutputFormat, Reason::FileFailed, 0, status };
-		watch.decided(d, step);
-		return d;
-	}
+	if (OutputFile.Mode != ModeInput)
+		return decide(Verdict::WrongOutputFormat, Reason::OutputOpenFailed, 0);
+	if (ioStatus != 0)
+		return decide(Verdict::WrongOutputFormat, Reason::AnswerFailed, 0);
 	if (atEof(OutputFile))
 		return decide(Verdict::WrongOutputFormat, Reason::OutputEmpty, 0);
 
 	ClaimedCost = readNumber(OutputFile);
 	skipLine(OutputFile);
 	watch.claimedCostRead(ClaimedCost);
-	if (uint16_t status = takeIoStatus(); status != 0) {
-		Decision d{ Verdict::WrongOutputFormat, Reason::OutputReadFailed, 0, status };
-		watch.decided(d, step);
-		return d;
-	}
+	if (ioStatus != 0)
+		return decide(Verdict::WrongOutputFormat, Reason::OutputReadFailed, 0);
 	if (ClaimedCost == 0 && JuryCost == 0 && atEof(OutputFile))
 		return decide(Verdict::Ok, Reason::ZeroShortcut, 0);
 	if (ClaimedCost > JuryCost)
@@ -193,6 +188,8 @@ decideTrip(Observer &watch, void (*bindFile)(TextFile &, TripFile), void (*creat
 	for (int i = 0; i <= CityCount; i++)
 		Visited[i] = false;
 
+	LongString line{};
+	CityName name{};
 	const int legs = CityCount + 1;
 	for (int k = 1; k <= legs; k++) {
 		step = LegStep{};
@@ -205,19 +202,21 @@ decideTrip(Observer &watch, void (*bindFile)(TextFile &, TripFile), void (*creat
 		if (atEof(OutputFile))
 			return decide(Verdict::WrongOutputFormat, Reason::OutputTooShort, k);
 		watch.legLineStarts(k);
-		readLine(OutputFile, 255, LegLine);
+		readLine(OutputFile, 255, line);
 		skipLine(OutputFile);
+		step.Line = &line;
 
-		int16_t day;
-		Reason unusable = splitLegLine(&day, &step.NameBytes);
-		if (unusable == Reason::NoDigit)
-			return decide(Verdict::WrongOutputFormat, unusable, k);
-		if (unusable == Reason::NameTooLong)
-			return decide(Verdict::WrongFormat, unusable, k);
-		step.Day = day;
-		step.Weekday = weekday(day);
+		LegSplit split = splitLegLine(line, name);
+		step.NameBytes = split.NameBytes;
+		if (split.Use == LegLineUse::NoDigit)
+			return decide(Verdict::WrongOutputFormat, Reason::NoDigit, k);
+		if (split.Use == LegLineUse::NameTooLong)
+			return decide(Verdict::WrongFormat, Reason::NameTooLong, k);
+		step.Name = &name;
+		step.Day = split.Day;
+		step.Weekday = weekday(split.Day);
 
-		int c = lookUpCity();
+		int c = lookUpCity(name);
 		if (c < 0)
 			return decide(Verdict::WrongFormat, Reason::UnknownCity, k);
 		step.City = (uint8_t)c;
@@ -225,8 +224,8 @@ decideTrip(Observer &watch, void (*bindFile)(TextFile &, TripFile), void (*creat
 			return decide(Verdict::WrongAnswer, Reason::CityTwice, k);
 		Visited[c] = true;
 
-		Itinerary[k] = Leg{ (uint8_t)c, day, 0 };
-		prev.Stay = (uint8_t)((uint16_t)day - (uint16_t)prev.Day - 1u);
+		Itinerary[k] = Leg{ (uint8_t)c, split.Day, 0 };
+		prev.Stay = (uint8_t)((uint16_t)split.Day - (uint16_t)prev.Day - 1u);
 		step.Stay = prev.Stay;
 
 		const RouteEntry &r = RouteTable[prev.City][c];

@@ -3,7 +3,7 @@
 // file; it records its verdict in "res.out" and ends with status 0.
 
 #include "program.h"
-#include "verdictfile.h"
+#include "run.h"
 
 int
 main(int argc, char *argv[])

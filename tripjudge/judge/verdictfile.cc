@@ -27,14 +27,3 @@ recordVerdict(Verdict v)
 	closeFile(VerdictFile);
 	endProgram(0);
 }
-
-void
-runTripJudge()
-{
-	startProgram();
-	clearRouteNetwork();
-	clearItinerary();
-	QuietObserver quiet;
-	Decision d = decideTrip(quiet, bindByArgument, createVerdictFile);
-	recordVerdict(d.V);
-}

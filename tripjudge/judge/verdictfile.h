@@ -13,7 +13,4 @@ void createVerdictFile();
 // verdict file, and ends the program with status 0.
 [[noreturn]] void recordVerdict(Verdict v);
 
-// The whole judge run, from startProgram to the end.
-[[noreturn]] void runTripJudge();
-
 #endif

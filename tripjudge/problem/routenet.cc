@@ -42,12 +42,6 @@ static constexpr CodeLocation AtWeekday{ ReaderSegment, 0x02C3 };
 static constexpr CodeLocation AtRouteSkip{ ReaderSegment, 0x0301 };
 static constexpr CodeLocation AtClose{ ReaderSegment, 0x0318 };
 
-static bool
-isDigit(uint8_t c)
-{
-	return c >= '0' && c <= '9';
-}
-
 // The low 16 bits of a number, read as signed.
 static int16_t
 low16(int32_t v)
@@ -55,39 +49,15 @@ low16(int32_t v)
 	return (int16_t)(uint16_t)(uint32_t)v;
 }
 
-// A plain read of one number, and its check.
-static int32_t
-numberStatement(CodeLocation where)
+// One read or test of the problem file and its check at a location of its
+// own, so that the first failure stops the judge there.
+template <class T>
+static T
+checked(T (*read)(TextInput &), CodeLocation where)
 {
-	int32_t v = readNumber(ProblemFile);
-	endRead(ProblemFile);
+	T value = read(ProblemFile);
 	checkIo(where);
-	return v;
-}
-
-static uint8_t
-charStatement(CodeLocation where)
-{
-	uint8_t c = readChar(ProblemFile);
-	endRead(ProblemFile);
-	checkIo(where);
-	return c;
-}
-
-static bool
-checkedAtEof(CodeLocation where)
-{
-	bool end = atEof(ProblemFile);
-	checkIo(where);
-	return end;
-}
-
-static bool
-checkedAtEoln(CodeLocation where)
-{
-	bool end = atEoln(ProblemFile);
-	checkIo(where);
-	return end;
+	return value;
 }
 
 // The name is every byte up to the first digit, the CR LF of an empty line
@@ -97,21 +67,16 @@ static uint8_t
 readCityName(CityEntry &city)
 {
 	city.Name.Length = 0;
-	uint8_t ch = charStatement(AtNameChar);
-	while (!isDigit(ch)) {
+	uint8_t ch = checked(readChar, AtNameChar);
+	while (!isDecimalDigit(ch)) {
 		// readChar gives 26 for ever once the data has ended, so the
 		// name would never end: stop instead.
-		if (ch == EndOfText) {
-			bool ended = atEndOfData(ProblemFile);
-			checkIo(AtNameEnd);
-			if (ended)
-				runtimeError(ErrorCityLineCut, AtNameEnd);
-		}
+		if (ch == EndOfText && checked(atEndOfData, AtNameEnd))
+			runtimeError(ErrorCityLineCut, AtNameEnd);
 		city.Name.append(ch);
-		ch = charStatement(AtNameChar);
+		ch = checked(readChar, AtNameChar);
 	}
-	while (city.Name.Length > 0 && city.Name.Bytes[city.Name.Length - 1] == ' ')
-		city.Name.Length--;
+	city.Name.Length = (uint8_t)withoutTrailingSpaces(city.Name.Bytes, city.Name.Length);
 	return ch;
 }
 
@@ -122,8 +87,8 @@ readDayCost(uint8_t firstDigit)
 {
 	uint16_t v = (uint16_t)(firstDigit - '0');
 	for (;;) {
-		uint8_t ch = charStatement(AtCostDigit);
-		if (!isDigit(ch))
+		uint8_t ch = checked(readChar, AtCostDigit);
+		if (!isDecimalDigit(ch))
 			break;
 		v = (uint16_t)(v * 10u + (unsigned)(ch - '0'));
 	}
@@ -146,13 +111,13 @@ readCity(CityEntry &city)
 static void
 readWeekdays(RouteEntry &route)
 {
-	bool everyDay = checkedAtEoln(AtCostLineEnd);
+	bool everyDay = checked(atEoln, AtCostLineEnd);
 	for (int d = 1; d <= 7; d++)
 		route.Days[d] = everyDay;
 	if (everyDay)
 		return;
-	while (!checkedAtEoln(AtDaysLineEnd)) {
-		int16_t d = low16(numberStatement(AtWeekday));
+	while (!checked(atEoln, AtDaysLineEnd)) {
+		int16_t d = low16(checked(readNumber, AtWeekday));
 		if (d >= 1 && d <= 7)
 			route.Days[d] = true;
 	}
@@ -164,9 +129,9 @@ readWeekdays(RouteEntry &route)
 static void
 readRoute()
 {
-	int16_t from = low16(numberStatement(AtRouteFrom));
-	int16_t to = low16(numberStatement(AtRouteTo));
-	int16_t cost = low16(numberStatement(AtRouteCost));
+	int16_t from = low16(checked(readNumber, AtRouteFrom));
+	int16_t to = low16(checked(readNumber, AtRouteTo));
+	int16_t cost = low16(checked(readNumber, AtRouteCost));
 	RouteEntry unkept;
 	bool kept = from >= 0 && from <= MaxCities && to >= 0 && to <= MaxCities;
 	RouteEntry &route = kept ? RouteTable[from][to] : unkept;
@@ -198,7 +163,7 @@ readProblemFile()
 		for (int to = 0; to <= CityCount; to++)
 			RouteTable[from][to].Cost = NoFlight;
 
-	while (!checkedAtEof(AtRoutesEnd))
+	while (!checked(atEof, AtRoutesEnd))
 		readRoute();
 
 	closeFile(ProblemFile);

@@ -33,6 +33,23 @@ constexpr uint8_t HomeCityName[] = { 0x8D, 0xAE, 0xA2, 0xAE, 0xAD, 0xA8, 0xAA,
 constexpr uint16_t ErrorCityLineCut = 100;	// the data ends inside a city line
 constexpr uint16_t ErrorTooManyCities = 201;	// CityCount above 10
 
+// A digit ends a city's name, in the problem file and in a leg line alike.
+inline bool
+isDecimalDigit(uint8_t c)
+{
+	return c >= '0' && c <= '9';
+}
+
+// The length of a name without the spaces at its end. Only spaces go: a
+// tab before the number stays part of the name.
+inline size_t
+withoutTrailingSpaces(const uint8_t *bytes, size_t n)
+{
+	while (n > 0 && bytes[n - 1] == ' ')
+		n--;
+	return n;
+}
+
 extern int16_t CityCount;
 extern CityEntry CityTable[MaxCities + 1];
 extern RouteEntry RouteTable[MaxCities + 1][MaxCities + 1];

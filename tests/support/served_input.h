@@ -1,7 +1,7 @@
 // Standard input served from memory, so that a harness decides the size of
 // every read that the text layer's refills make.
-#ifndef FUZZ_SERVED_INPUT_H
-#define FUZZ_SERVED_INPUT_H
+#ifndef TESTS_SUPPORT_SERVED_INPUT_H
+#define TESTS_SUPPORT_SERVED_INPUT_H
 
 #include <cstddef>
 #include <cstdint>
