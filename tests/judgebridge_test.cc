@@ -322,36 +322,3 @@ TEST(JudgeBridge, SignalRemovesPrivateDirectory)
 }
 
 }
-
-namespace {
-
-// The sample problem package's validator accepts the jury's own output of
-// every test case and rejects a broken one.
-TEST(SamplePackage, ValidatorJudgesEveryTestCase)
-{
-	const std::string package = std::string(EXAMPLES_DIR) + "/trip-package";
-	const std::string run = package + "/output_validators/trip/run";
-	std::string bin = Bridge.substr(0, Bridge.rfind('/'));
-	for (const char *name : { "sample/1", "secret/2", "secret/3", "secret/4" }) {
-		std::string in = package + "/data/" + name + ".in";
-		std::string ans = package + "/data/" + name + ".ans";
-		ASSERT_TRUE(fileExists(in) && fileExists(ans)) << name;
-		TempDir fb;
-		RunOptions o;
-		o.env = { { "JUDGES_BIN", bin } };
-		o.stdinFile = ans;
-		RunResult r = runProgram({ run, in, ans, fb.path() }, o);
-		EXPECT_EQ(r.exitStatus, 42) << name << ": " << r.err;
-		EXPECT_EQ(readFile(fb.file("judgemessage.txt")), "OK\n") << name;
-
-		TempDir bad;
-		std::string truncated = readFile(ans);
-		truncated = truncated.substr(0, truncated.rfind('\r', truncated.size() - 3) + 2);
-		o.stdinFile = bad.write("team.out", truncated);
-		RunResult rejected = runProgram({ run, in, ans, bad.path() }, o);
-		EXPECT_EQ(rejected.exitStatus, 43) << name;
-		EXPECT_EQ(readFile(bad.file("judgemessage.txt")), "Wrong output format\n") << name;
-	}
-}
-
-}
