@@ -79,7 +79,9 @@ weekdaysOf(const RouteEntry &r)
 	int n = 0;
 	for (int d = 1; d <= 7; d++)
 		if (r.Days[d]) {
-			s += (s.empty() ? "" : " ") + std::to_string(d);
+			if (n > 0)
+				s += ' ';
+			s += (char)('0' + d);
 			n++;
 		}
 	if (n == 7)

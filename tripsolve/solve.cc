@@ -1,5 +1,6 @@
-// The dynamic program. Costs are summed in 64 bits; on a well-formed test
-// the optimum stays far below the judge's 32-bit limit.
+// The dynamic program. Whatever tables the reader fills, a leg costs less
+// than 2^24 in magnitude (prices and day costs are 16-bit, stays under 512
+// days), so eleven legs sum safely in 32 bits.
 
 #include "solve.h"
 
@@ -10,24 +11,28 @@
 namespace {
 
 constexpr int MaxMasks = 1 << (MaxCities + 1);
-constexpr int64_t Unreached = INT64_MAX;
+constexpr int32_t Unreached = INT32_MAX;
 
 // Weekdays 1..7 are stored at 0..6. Of two ways of the same cost to a
 // state the one of fewer days wins, so that the itinerary printed is the
 // shortest of the cheapest.
-int64_t Best[MaxMasks][MaxCities + 1][7];
+int32_t Best[MaxMasks][MaxCities + 1][7];
 int16_t Days[MaxMasks][MaxCities + 1][7];
 
 // How a state was reached: the previous city and arrival weekday and the
 // stay there, packed as city | weekday index << 4 | stay << 7.
 uint16_t Came[MaxMasks][MaxCities + 1][7];
 
-// The weekday of the day that lies days after a day of weekday w.
-int
-weekdayAfter(int w, int days)
-{
-	return (w - 1 + days) % 7 + 1;
-}
+// Worked out once a test: the stay in a city arrived at on weekday w that
+// ends the day before weekday x (the least one that holds its working days),
+// and the weekdays each flight runs on.
+int16_t StayUntil[MaxCities + 1][7][7];
+int32_t StayCost[MaxCities + 1][7][7];
+struct FlightDays {
+	int Count;
+	uint8_t Weekday[7];
+};
+FlightDays Runs[MaxCities + 1][MaxCities + 1];
 
 int
 daysNeeded(uint8_t workDays, int arrivalWeekday)
@@ -36,10 +41,37 @@ daysNeeded(uint8_t workDays, int arrivalWeekday)
 	return countDaysNeeded(workDays, (int16_t)arrivalWeekday);
 }
 
+// A flight that leaves stay + 1 days after arrival leaves on weekday
+// (w + stay) mod 7 + 1; of the seven stays from the need on, one leaves on
+// each weekday.
 void
-relax(int mask, int city, int w, int64_t cost, int days, int from, int fromW, int stay)
+prepareTables(int cities)
 {
-	int64_t &best = Best[mask][city][w - 1];
+	for (int c = 0; c < cities; c++) {
+		for (int w = 1; w <= 7; w++) {
+			int need = daysNeeded(CityTable[c].WorkDays, w);
+			for (int stay = need; stay <= need + 6; stay++) {
+				int x = (w + stay) % 7 + 1;
+				StayUntil[c][w - 1][x - 1] = (int16_t)stay;
+				StayCost[c][w - 1][x - 1] = CityTable[c].DayCost * stay;
+			}
+		}
+		for (int to = 0; to < cities; to++) {
+			FlightDays &f = Runs[c][to];
+			f.Count = 0;
+			if (RouteTable[c][to].Cost == NoFlight)
+				continue;
+			for (int x = 1; x <= 7; x++)
+				if (RouteTable[c][to].Days[x])
+					f.Weekday[f.Count++] = (uint8_t)x;
+		}
+	}
+}
+
+void
+relax(int mask, int city, int w, int32_t cost, int days, int from, int fromW, int stay)
+{
+	int32_t &best = Best[mask][city][w - 1];
 	int16_t &bestDays = Days[mask][city][w - 1];
 	if (cost < best || (cost == best && days < bestDays)) {
 		best = cost;
@@ -48,20 +80,47 @@ relax(int mask, int city, int w, int64_t cost, int days, int from, int fromW, in
 	}
 }
 
-// Every flight out of one state, after each of the seven useful stays.
+// Every flight out of a city reached with the cities of mask visited. The
+// stay comes first: for each weekday of leaving, the cheapest of the
+// arrivals with the stay that reaches it; then each flight leaves on its
+// weekdays. In two steps the work is 7 x 7 + 7 x 11, not 7 x 7 x 11.
 void
-expand(int mask, int city, int w, int64_t cost, int days)
+expandCity(int mask, int city)
 {
-	const CityEntry &here = CityTable[city];
-	int need = daysNeeded(here.WorkDays, w);
-	for (int stay = need; stay <= need + 6; stay++) {
-		int departs = weekdayAfter(w, stay + 1);
-		int64_t stayCost = (int64_t)here.DayCost * stay;
-		for (int to = 0; to <= CityCount; to++) {
-			const RouteEntry &r = RouteTable[city][to];
-			if (mask >> to & 1 || r.Cost == NoFlight || !r.Days[departs])
+	int32_t leaveCost[7];
+	int16_t leaveDays[7];
+	int8_t arrivedOn[7];
+	bool any = false;
+	for (int x = 0; x < 7; x++) {
+		leaveCost[x] = Unreached;
+		leaveDays[x] = 0;
+		arrivedOn[x] = 0;
+		for (int w = 0; w < 7; w++) {
+			if (Best[mask][city][w] == Unreached)
 				continue;
-			relax(mask | 1 << to, to, departs, cost + stayCost + r.Cost, days + stay + 1, city, w, stay);
+			int32_t cost = Best[mask][city][w] + StayCost[city][w][x];
+			int days = Days[mask][city][w] + StayUntil[city][w][x] + 1;
+			if (cost < leaveCost[x] || (cost == leaveCost[x] && days < leaveDays[x])) {
+				leaveCost[x] = cost;
+				leaveDays[x] = (int16_t)days;
+				arrivedOn[x] = (int8_t)(w + 1);
+				any = true;
+			}
+		}
+	}
+	if (!any)
+		return;
+	for (int to = 0; to <= CityCount; to++) {
+		if (mask >> to & 1)
+			continue;
+		const FlightDays &f = Runs[city][to];
+		const int32_t price = RouteTable[city][to].Cost;
+		for (int k = 0; k < f.Count; k++) {
+			int x = f.Weekday[k];
+			if (leaveCost[x - 1] == Unreached)
+				continue;
+			int w = arrivedOn[x - 1];
+			relax(mask | 1 << to, to, x, leaveCost[x - 1] + price, leaveDays[x - 1], city, w, StayUntil[city][w - 1][x - 1]);
 		}
 	}
 }
@@ -88,6 +147,7 @@ solveTrip()
 		return plan;
 	const int cities = CityCount + 1;
 	const int full = (1 << cities) - 1;
+	prepareTables(cities);
 	for (int mask = 0; mask <= full; mask++)
 		for (int c = 0; c < cities; c++)
 			for (int w = 0; w < 7; w++)
@@ -99,9 +159,8 @@ solveTrip()
 	Days[0][0][6] = 0;
 	for (int mask = 0; mask < full; mask++)
 		for (int c = 0; c < cities; c++)
-			for (int w = 1; w <= 7; w++)
-				if (Best[mask][c][w - 1] != Unreached)
-					expand(mask, c, w, Best[mask][c][w - 1], Days[mask][c][w - 1]);
+			if (mask >> c & 1 || (mask == 0 && c == 0))
+				expandCity(mask, c);
 
 	int endCity = -1, endW = 0;
 	for (int c = 0; c < cities; c++)
