@@ -1,8 +1,9 @@
-// The searches run over whole blocks of sixteen bytes first, four blocks at
-// a time, and look for the exact place only in the block that holds a hit;
-// the bytes that do not fill a block are looked at one by one. Building
-// with TEXTIO_PLAIN_SCAN defined leaves only the byte loops, so that the
-// tests can hold both ways against each other on one machine.
+// The searches run over rounds of eight blocks of sixteen bytes, 128 bytes
+// a round, that are tested together with one branch; the exact place is
+// looked for block by block only in the round that holds a hit, and the
+// bytes that do not fill a block are looked at one by one. Building with
+// TEXTIO_PLAIN_SCAN defined leaves only the byte loops, so that the tests
+// can hold both ways against each other on one machine.
 
 #include "bytescan.h"
 
@@ -45,22 +46,44 @@ lineStops(const uint8_t *at)
 	    _mm_cmpeq_epi8(v, _mm_set1_epi8((char)EndOfText)));
 }
 
-// Non-zero in the lanes that start a token: an end-of-text byte is first
-// made 255, and then everything above 32 stays above 0 when 32 is taken
-// off with saturation.
+// Each lane as it is, except that an end-of-text byte becomes 255: a lane
+// starts a token exactly when it is then above 32.
 __m128i
-tokenStarts(const uint8_t *at)
+tokenStartsAbove32(const uint8_t *at)
 {
 	__m128i v = load16(at);
-	__m128i t = _mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8((char)EndOfText)));
-	return _mm_subs_epu8(t, _mm_set1_epi8(32));
+	return _mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8((char)EndOfText)));
 }
 
-// One bit per lane that is not zero.
+// One bit per lane above 32.
 unsigned
-nonZeroLanes(__m128i v)
+lanesAbove32(__m128i v)
 {
-	return (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) ^ 0xFFFFu;
+	__m128i k32 = _mm_set1_epi8(32);
+	return (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, k32), v)) ^ 0xFFFFu;
+}
+
+// Any line stop in the 128 bytes from at on?
+bool
+roundHasLineStop(const uint8_t *at)
+{
+	__m128i low = _mm_or_si128(_mm_or_si128(lineStops(at), lineStops(at + 16)),
+	    _mm_or_si128(lineStops(at + 32), lineStops(at + 48)));
+	__m128i high = _mm_or_si128(_mm_or_si128(lineStops(at + 64), lineStops(at + 80)),
+	    _mm_or_si128(lineStops(at + 96), lineStops(at + 112)));
+	return _mm_movemask_epi8(_mm_or_si128(low, high)) != 0;
+}
+
+// Any token start in the 128 bytes from at on? The largest lane of the
+// round is above 32 exactly when one of them is.
+bool
+roundHasTokenStart(const uint8_t *at)
+{
+	__m128i low = _mm_max_epu8(_mm_max_epu8(tokenStartsAbove32(at), tokenStartsAbove32(at + 16)),
+	    _mm_max_epu8(tokenStartsAbove32(at + 32), tokenStartsAbove32(at + 48)));
+	__m128i high = _mm_max_epu8(_mm_max_epu8(tokenStartsAbove32(at + 64), tokenStartsAbove32(at + 80)),
+	    _mm_max_epu8(tokenStartsAbove32(at + 96), tokenStartsAbove32(at + 112)));
+	return lanesAbove32(_mm_max_epu8(low, high)) != 0;
 }
 #endif
 
@@ -71,12 +94,9 @@ findLineStop(const uint8_t *b, size_t n)
 {
 	size_t i = 0;
 #if TEXTIO_SSE2_SCAN
-	for (; i + 64 <= n; i += 64) {
-		__m128i any = _mm_or_si128(_mm_or_si128(lineStops(b + i), lineStops(b + i + 16)),
-		    _mm_or_si128(lineStops(b + i + 32), lineStops(b + i + 48)));
-		if (_mm_movemask_epi8(any) != 0)
+	for (; i + 128 <= n; i += 128)
+		if (roundHasLineStop(b + i))
 			break;
-	}
 	for (; i + 16 <= n; i += 16) {
 		unsigned mask = (unsigned)_mm_movemask_epi8(lineStops(b + i));
 		if (mask != 0)
@@ -94,14 +114,11 @@ findTokenStart(const uint8_t *b, size_t n)
 {
 	size_t i = 0;
 #if TEXTIO_SSE2_SCAN
-	for (; i + 64 <= n; i += 64) {
-		__m128i any = _mm_or_si128(_mm_or_si128(tokenStarts(b + i), tokenStarts(b + i + 16)),
-		    _mm_or_si128(tokenStarts(b + i + 32), tokenStarts(b + i + 48)));
-		if (nonZeroLanes(any) != 0)
+	for (; i + 128 <= n; i += 128)
+		if (roundHasTokenStart(b + i))
 			break;
-	}
 	for (; i + 16 <= n; i += 16) {
-		unsigned mask = nonZeroLanes(tokenStarts(b + i));
+		unsigned mask = lanesAbove32(tokenStartsAbove32(b + i));
 		if (mask != 0)
 			return i + (size_t)__builtin_ctz(mask);
 	}
