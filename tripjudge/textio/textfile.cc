@@ -33,8 +33,9 @@ latch(uint16_t code)
 
 // --- Hooks ---------------------------------------------------------------
 
-// One read of up to BufferSize bytes. The host may hand out bytes it read
-// ahead, so BufferRef points at them rather than at Buffer.
+// One read of up to BufferSize bytes into Buffer, or, for a file the host
+// reads ahead, the next span of its block (up to ReadAheadSpan bytes), in
+// place: BufferRef then points at the block rather than at Buffer.
 static uint16_t
 refillHook(TextFile &f)
 {
