@@ -1,9 +1,14 @@
 // Feeds arbitrary bytes through every read of the text layer in an
 // arbitrary order, served in reads of arbitrary sizes, and checks each
-// result against a plain model that scans the whole data in memory.
+// result against a plain model that scans the whole data in memory. The
+// bytes come either as standard input, read 128 bytes at a time at the
+// most, or as a regular file opened by name, which the host reads ahead in
+// large blocks that the scanners see in long spans. At the end the byte
+// searches are held against the model's loops from many offsets.
 //
-// Input: one byte n, then n operation bytes, then 8 bytes of read sizes,
-// then the data.
+// Input: one byte whose low six bits are the number n of operations and
+// whose bit 6 chooses the regular file, then n operation bytes, then 8
+// bytes of read sizes, then the data.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bytescan.h"
 #include "support/served_input.h"
 #include "textfile.h"
 
@@ -19,10 +25,20 @@ namespace {
 uint8_t chunkSizes[8];
 size_t chunkTurn;
 
+// Standard input: 1 to 128 bytes a read.
 size_t
 nextChunk()
 {
 	return (size_t)(chunkSizes[chunkTurn++ % 8] % 128) + 1;
+}
+
+// The blocks of a regular file: 1 to 65026 bytes a read, so that blocks
+// and spans both fall anywhere.
+size_t
+nextBlock()
+{
+	size_t c = chunkSizes[chunkTurn++ % 8];
+	return 1 + c * c;
 }
 
 // The model: the same rules over the whole data at once.
@@ -116,6 +132,29 @@ struct Model {
 	bool atEof() const { return status != 0 || ended() || d[pos] == 26; }
 	bool atEoln() const { return atEof() || d[pos] == 13; }
 	bool atEndOfData() const { return status != 0 || ended(); }
+
+	// The byte searches, from offset at on.
+	size_t lineStop(size_t at) const
+	{
+		size_t i = at;
+		while (i < n && d[i] != 13 && d[i] != 26)
+			i++;
+		return i - at;
+	}
+	size_t tokenStart(size_t at) const
+	{
+		size_t i = at;
+		while (i < n && d[i] <= 32 && d[i] != 26)
+			i++;
+		return i - at;
+	}
+	size_t lineEnds(size_t at) const
+	{
+		size_t count = 0;
+		for (size_t i = at; i < n; i++)
+			count += d[i] == 13;
+		return count;
+	}
 };
 
 void
@@ -133,6 +172,7 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (size < 9)
 		return 0;
 	size_t nOps = data[0] % 64;
+	bool regularFile = (data[0] & 64) != 0;
 	if (size < 1 + nOps + 8)
 		return 0;
 	const uint8_t *ops = data + 1;
@@ -140,13 +180,18 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	chunkTurn = 0;
 	const uint8_t *served = data + 1 + nOps + 8;
 	size_t servedSize = size - (1 + nOps + 8);
-	serveStandardInput(served, servedSize, nextChunk);
+	serveStandardInput(served, servedSize, regularFile ? nextBlock : nextChunk);
 
 	clearTextLayer();
 	static TextFile f;
 	memset(&f, 0, sizeof f);
-	assignName(f, "");
+	// Any regular file will do, since its own bytes are never read: every
+	// read of its handle is served from memory.
+	assignName(f, regularFile ? "/proc/self/exe" : "");
 	openRead(f);
+	check(ioStatus == 0);
+	if (regularFile)
+		serveHandle(f.Handle);
 	Model m{ served, servedSize };
 
 	for (size_t i = 0; i < nOps; i++) {
@@ -188,5 +233,16 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	closeFile(f);
 	hostSetReadCall(nullptr);
+
+	// From the first 32 offsets, where the blocks of sixteen fall every
+	// way, and from 8 more that the read sizes choose.
+	for (size_t k = 0; k < 40; k++) {
+		size_t at = k < 32 ? k : chunkSizes[k - 32] * servedSize / 255;
+		if (at > servedSize)
+			continue;
+		check(findLineStop(served + at, servedSize - at) == m.lineStop(at));
+		check(findTokenStart(served + at, servedSize - at) == m.tokenStart(at));
+		check(countLineEnds(served + at, servedSize - at) == m.lineEnds(at));
+	}
 	return 0;
 }

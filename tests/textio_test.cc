@@ -78,6 +78,38 @@ protected:
 		readLine(f, capacity, s);
 		return str(s);
 	}
+	// The results of a fixed cycle of reads of every kind, and the code
+	// each leaves latched, as text.
+	std::string readTranscript(int rounds)
+	{
+		std::string t;
+		for (int round = 0; round < rounds; round++) {
+			switch (round % 6) {
+			case 0:
+				t += std::to_string(readNumber(f));
+				break;
+			case 1:
+				t += "[" + line(round % 4 == 0 ? 5 : 255) + "]";
+				break;
+			case 2:
+				t += atEof(f) ? "E" : "e";
+				t += atEoln(f) ? "L" : "l";
+				break;
+			case 3:
+				skipLine(f);
+				t += "S";
+				break;
+			case 4:
+				t += std::to_string(readChar(f));
+				break;
+			case 5:
+				t += std::to_string(readNumber(f));
+				break;
+			}
+			t += "/" + std::to_string(takeIoStatus()) + " ";
+		}
+		return t;
+	}
 };
 
 TEST_F(TextIo, EmptyFile)
@@ -629,32 +661,7 @@ TEST_F(TextIo, NoResultDependsOnRefills)
 	auto transcript = [&](size_t chunk) {
 		clearTextLayer();
 		serveBytes(data, chunk);
-		std::string t;
-		for (int round = 0; round < 40; round++) {
-			switch (round % 6) {
-			case 0:
-				t += std::to_string(readNumber(f));
-				break;
-			case 1:
-				t += "[" + line(round % 4 == 0 ? 5 : 255) + "]";
-				break;
-			case 2:
-				t += atEof(f) ? "E" : "e";
-				t += atEoln(f) ? "L" : "l";
-				break;
-			case 3:
-				skipLine(f);
-				t += "S";
-				break;
-			case 4:
-				t += std::to_string(readChar(f));
-				break;
-			case 5:
-				t += std::to_string(readNumber(f));
-				break;
-			}
-			t += "/" + std::to_string(takeIoStatus()) + " ";
-		}
+		std::string t = readTranscript(40);
 		closeFile(f);
 		return t;
 	};
@@ -662,6 +669,63 @@ TEST_F(TextIo, NoResultDependsOnRefills)
 	for (size_t chunk = 1; chunk < 128; chunk++)
 		EXPECT_EQ(transcript(chunk), whole) << "reads of " << chunk << " bytes";
 	EXPECT_NE(whole.find("106"), std::string::npos);
+}
+
+// The reads of a regular file opened by name, at most readCap bytes each.
+size_t readCap;
+
+ssize_t
+cappedRead(int fd, void *buf, size_t n)
+{
+	return ::read(fd, buf, n < readCap ? n : readCap);
+}
+
+// A regular file opened by name is read in large blocks that the scanners
+// see in spans of thousands of bytes. Whatever size its reads have, every
+// result is what 128-byte reads of standard input give. The data puts a
+// token, a CR LF, a line longer than 255 bytes, a run of blanks, an
+// end-of-text byte, a lone CR and a token longer than 32 bytes across the
+// boundaries of spans and blocks.
+TEST_F(TextIo, NoResultDependsOnReadAhead)
+{
+	ASSERT_EQ(ReadAheadSize % ReadAheadSpan, 0u);
+	const size_t span = ReadAheadSpan, block = ReadAheadSize;
+	std::string data;
+	auto place = [&](size_t offset, const std::string &piece) {
+		// Blanks up to the offset, of every kind a number scan passes.
+		const char blanks[] = { ' ', '\t', '\n', '\0', ' ' };
+		while (data.size() < offset)
+			data += blanks[data.size() % sizeof blanks];
+		data += piece;
+	};
+	place(span - 2, "12345 abc\r\n");
+	place(2 * span - 1, "\r\n");
+	place(3 * span - 100, std::string(300, 'q') + "\r\n");
+	place(block + 8, "-7\r\n");
+	place(block + span - 1, "\x1a" "99\r\n");
+	place(block + 2 * span - 1, "\rx\r\n");
+	place(block + 3 * span - 20, std::string(40, '1') + "\r\n");
+	place(2 * block - 1, "\r\n");
+	place(2 * block + 5, "tail 4\r\n");
+
+	clearTextLayer();
+	serveBytes(data, 128);
+	std::string reference = readTranscript(120);
+	closeFile(f);
+	for (const char *part : { "12345/0", "[ abc]", "-7/0", "99/0", "/106", "0/106 4/0" })
+		EXPECT_NE(reference.find(part), std::string::npos) << part << " in " << shown(reference);
+	EXPECT_NE(reference.rfind("EL/0"), std::string::npos) << "the reads reach the end";
+
+	for (size_t cap : { (size_t)1, (size_t)127, (size_t)4096, span - 1, span + 1, block - 1, block, 4 * block }) {
+		clearTextLayer();
+		hostSetReadCall(nullptr);
+		openBytes(data);
+		readCap = cap;
+		hostSetReadCall(cappedRead);
+		EXPECT_EQ(readTranscript(120), reference) << "reads of " << cap << " bytes";
+		closeFile(f);
+		hostSetReadCall(nullptr);
+	}
 }
 
 // The command tail is argv[1..] joined by blanks, split at every byte of

@@ -18,6 +18,15 @@ const std::string Judge = TRIPJUDGE_PATH;
 const std::string Explain = TRIPEXPLAIN_PATH;
 const std::string HomeUtf8 = "Новониколаевск";
 
+std::string
+repeat(const std::string &s, int times)
+{
+	std::string r;
+	for (int i = 0; i < times; i++)
+		r += s;
+	return r;
+}
+
 // The reason each case of the judge's table must give.
 const std::map<std::string, std::string> Reasons = {
 	{ "worked_example", "the replayed cost 220 equals the claimed cost, which is not above the jury's 220" },
@@ -240,6 +249,36 @@ TEST(TripExplain, PathsAsTheyStand)
 	EXPECT_NE(r.out.find("the replayed cost is 2740, the claimed cost 220"), std::string::npos) << r.out;
 }
 
+// Line numbers count every CR the output holds before the leg, across the
+// large blocks a regular file is read in and across a CR LF that straddles
+// two of them: an LF alone ends no line, a CR alone does.
+TEST(TripExplain, LineNumbersCountEveryLineEnd)
+{
+	struct Row {
+		std::string before;	// line ends and blanks before the cost
+		int legLine;
+	};
+	const Row rows[] = {
+		{ "", 2 },
+		{ std::string(32767, ' ') + "\r\n", 3 },
+		{ std::string(131071, ' ') + "\r\n", 3 },
+		{ repeat("\r\n", 50000) + repeat("\r", 30000) + repeat("\n", 20000), 80002 },
+	};
+	for (const Row &row : rows) {
+		SCOPED_TRACE(row.legLine);
+		TempDir dir;
+		dir.write("problem", Example);
+		dir.write("answer", J220);
+		dir.write("output", row.before + lines({ "220", "B 1", Home + " 4" }));
+		RunOptions o;
+		o.cwd = dir.path();
+		RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+		EXPECT_EQ(r.exitStatus, 2) << r.out;
+		std::string why = "line " + std::to_string(row.legLine) + " (leg 1) names no city of the test: \"B\"";
+		EXPECT_NE(r.out.find(why), std::string::npos) << r.out;
+	}
+}
+
 // Names in code page 866 print as UTF-8; bytes that stand for no printable
 // character print as escapes.
 TEST(TripExplain, NamesPrintAsUtf8)
@@ -259,6 +298,36 @@ TEST(TripExplain, NamesPrintAsUtf8)
 	EXPECT_NE(r.out.find("End\\x1A"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("Why: the output ends before leg 4; the test needs 4 legs"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find(HomeUtf8), std::string::npos) << r.out;
+}
+
+// Every part of the upper half of the code page prints as its character
+// (letters, shades, box drawing, the signs of the last row), and 127 as an
+// escape, with the program's own table and no converter of the system.
+TEST(TripExplain, UpperHalfPrintsAsUnicode)
+{
+	struct Row {
+		const char *cp866;
+		const char *shown;
+	};
+	const Row rows[] = {
+		{ "\x80\x9f\xa0\xaf\xe0\xef", "АЯапря" },
+		{ "\xb0\xb1\xb2\xb3\xc5\xcd\xdb\xdf", "░▒▓│┼═█▀" },
+		{ "\xf0\xf1\xf6\xf7", "ЁёЎў" },
+		{ "\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff", "°∙·√№¤■\u00a0" },
+		{ "A\x7f", "A\\x7F" },
+	};
+	for (const Row &row : rows) {
+		SCOPED_TRACE(row.shown);
+		TempDir dir;
+		dir.write("problem", std::string("1\r\n") + row.cp866 + " 5 0\r\n0 1 1\r\n1 0 1\r\n");
+		dir.write("answer", "99");
+		dir.write("output", "");
+		RunOptions o;
+		o.cwd = dir.path();
+		RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+		EXPECT_EQ(r.exitStatus, 2) << r.out;
+		EXPECT_NE(r.out.find(std::string("     1  ") + row.shown + " "), std::string::npos) << r.out;
+	}
 }
 
 TEST(TripExplain, ShowsTheTestAndEachLeg)

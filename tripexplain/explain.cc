@@ -3,39 +3,32 @@
 
 #include "explain.h"
 
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
+#include <climits>
+
+#include "bytescan.h"
+#include "cp866.h"
 
 // --- Code page 866 as UTF-8 ----------------------------------------------
 
+// The conversion is a table of the program's own, so the output does not
+// depend on the converters a system happens to have installed, and the
+// program links statically like the judges.
 int
 printCp866(FILE *out, const uint8_t *bytes, size_t n)
 {
-	static iconv_t cd = iconv_open("UTF-8", "CP866");
 	int columns = 0;
 	for (size_t i = 0; i < n; i++) {
 		uint8_t b = bytes[i];
-		char utf8[8];
-		size_t room = sizeof utf8;
-		bool converted = false;
-		if (b >= 32 && b != 127 && b != '\\' && cd != (iconv_t)-1) {
-			char in = (char)b;
-			char *inp = &in;
-			size_t inLeft = 1;
-			char *outp = utf8;
-			iconv(cd, nullptr, nullptr, nullptr, nullptr);
-			converted = iconv(cd, &inp, &inLeft, &outp, &room) != (size_t)-1 && inLeft == 0;
-		}
-		if (converted) {
-			fwrite(utf8, 1, sizeof utf8 - room, out);
-			columns += 1;
-		} else if (b == '\\') {
+		if (b == '\\') {
 			fputs("\\\\", out);
 			columns += 2;
-		} else {
+		} else if (b < 32 || b == 127) {
 			fprintf(out, "\\x%02X", b);
 			columns += 4;
+		} else {
+			char utf8[3];
+			fwrite(utf8, 1, cp866ToUtf8(b, utf8), out);
+			columns += 1;
 		}
 	}
 	return columns;
@@ -306,16 +299,16 @@ Explainer::decided(const Decision &d, const LegStep &step)
 // --- Binding by whole paths ----------------------------------------------------
 
 static const char *paths[4];
-static int lineEndsBefore;	// in the output file's buffers already passed
+static uint64_t lineEndsBefore;	// in the output file's buffers already passed
 static TextHook outputRefill;
 
-// Before the buffer is refilled, every byte of it has been consumed.
+// Before the buffer is refilled, every byte of it has been consumed. The
+// count runs over every byte of the output, so it uses the text layer's
+// fast search.
 static uint16_t
 countingRefill(TextFile &f)
 {
-	for (uint16_t i = 0; i < f.FillEnd; i++)
-		if (f.BufferRef[i] == 13)
-			lineEndsBefore++;
+	lineEndsBefore += countLineEnds(f.BufferRef, f.FillEnd);
 	return outputRefill(f);
 }
 
@@ -347,12 +340,13 @@ bindByPath(TextFile &f, TripFile which)
 	f.openHook = openWholePath;
 }
 
+// A line number is an int; an output of more line ends than that holds
+// (gigabytes of them) gets the largest one that a following + 1 leaves
+// valid, rather than an overflow.
 int
 outputLineEndsConsumed()
 {
-	int n = lineEndsBefore;
-	for (uint16_t i = 0; i < OutputFile.Position && i < OutputFile.FillEnd; i++)
-		if (OutputFile.BufferRef[i] == 13)
-			n++;
-	return n;
+	uint16_t consumed = OutputFile.Position < OutputFile.FillEnd ? OutputFile.Position : OutputFile.FillEnd;
+	uint64_t n = lineEndsBefore + countLineEnds(OutputFile.BufferRef, consumed);
+	return n < (uint64_t)INT_MAX ? (int)n : INT_MAX - 1;
 }

@@ -1,5 +1,5 @@
-// Standard input served from memory, so that a harness decides the size of
-// every read that the text layer's refills make.
+// Standard input, or another handle, served from memory, so that a harness
+// decides the size of every read that the text layer's refills make.
 #ifndef TESTS_SUPPORT_SERVED_INPUT_H
 #define TESTS_SUPPORT_SERVED_INPUT_H
 
@@ -15,6 +15,7 @@ struct ServedInput {
 	size_t Size;
 	size_t At;
 	size_t (*ChunkSize)();	// the next read's size at the most, from 1
+	int Fd;			// the handle served: 0, standard input, at first
 };
 
 inline ServedInput servedInput;
@@ -22,9 +23,9 @@ inline ServedInput servedInput;
 inline ssize_t
 servedRead(int fd, void *buf, size_t n)
 {
-	if (fd != 0)
-		return ::read(fd, buf, n);
 	ServedInput &s = servedInput;
+	if (fd != s.Fd)
+		return ::read(fd, buf, n);
 	size_t k = s.Size - s.At;
 	size_t chunk = s.ChunkSize();
 	if (k > n)
@@ -39,8 +40,16 @@ servedRead(int fd, void *buf, size_t n)
 inline void
 serveStandardInput(const uint8_t *bytes, size_t size, size_t (*chunkSize)())
 {
-	servedInput = ServedInput{ bytes, size, 0, chunkSize };
+	servedInput = ServedInput{ bytes, size, 0, chunkSize, 0 };
 	hostSetReadCall(servedRead);
+}
+
+// Serves the bytes on another handle instead, such as that of a regular
+// file the text layer has opened by name and reads ahead in large blocks.
+inline void
+serveHandle(int fd)
+{
+	servedInput.Fd = fd;
 }
 
 #endif

@@ -75,7 +75,7 @@ hostErrorCode(int err, const char *path)
 // The slots' bookkeeping is kept apart from their blocks so that finding
 // a handle's slot on every refill touches one small table.
 constexpr size_t ReadAheadSlots = 4;
-constexpr size_t ReadAheadSize = 128 * 1024;
+static_assert(ReadAheadSize % ReadAheadSpan == 0, "a block is handed out in whole spans");
 
 struct ReadAhead {
 	int Fd;
@@ -284,9 +284,12 @@ hostRead(uint16_t handle, uint8_t *own, uint16_t max, const uint8_t **data,
 			return code;
 		r->End = got;
 	}
+	// Spans, not the record's 128 bytes: no result depends on where a
+	// refill falls, and over a long run of blanks or one long line the
+	// scanners then see thousands of bytes a call.
 	size_t n = r->End - r->Start;
-	if (n > max)
-		n = max;
+	if (n > ReadAheadSpan)
+		n = ReadAheadSpan;
 	*data = r->Block + r->Start;
 	*count = (uint16_t)n;
 	r->Start += n;

@@ -41,10 +41,17 @@ uint16_t hostCreateOwnFile(const char *name, uint16_t *handle);
 uint16_t hostClose(uint16_t handle);
 bool hostIsCharDevice(uint16_t handle);
 
-// Delivers the next bytes of a readable handle, at most max of them: *data
-// points at them and *count says how many; 0 is the end of the data. A
-// regular file opened by name is read in large blocks behind the caller's
-// back; standard input and everything else get one read of max bytes into
+// A regular file opened by name is read from the disk in blocks of this
+// size behind the caller's back.
+constexpr size_t ReadAheadSize = 128 * 1024;
+// The most bytes of such a block that one hostRead hands out: the scanners
+// then run over 32 KiB at a time, and a 16-bit count still holds it.
+constexpr uint16_t ReadAheadSpan = 32 * 1024;
+
+// Delivers the next bytes of a readable handle: *data points at them and
+// *count says how many; 0 is the end of the data. A regular file opened by
+// name hands out the next span of its block, up to ReadAheadSpan bytes;
+// standard input and everything else get one read of at most max bytes into
 // own, so that files sharing standard input see exactly their own bytes.
 uint16_t hostRead(uint16_t handle, uint8_t *own, uint16_t max,
     const uint8_t **data, uint16_t *count);

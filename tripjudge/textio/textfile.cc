@@ -4,10 +4,8 @@
 #include "textfile.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "bytescan.h"
 #include "host.h"
 
 uint16_t ioStatus;
@@ -35,8 +33,9 @@ latch(uint16_t code)
 
 // --- Hooks ---------------------------------------------------------------
 
-// One read of up to BufferSize bytes. The host may hand out bytes it read
-// ahead, so BufferRef points at them rather than at Buffer.
+// One read of up to BufferSize bytes into Buffer, or, for a file the host
+// reads ahead, the next span of its block (up to ReadAheadSpan bytes), in
+// place: BufferRef then points at the block rather than at Buffer.
 static uint16_t
 refillHook(TextFile &f)
 {
@@ -264,8 +263,7 @@ struct NumberScan {
 		uint16_t p = f.Position;
 		uint16_t end = f.FillEnd;
 		if (!InToken) {
-			while (p < end && b[p] <= 32 && b[p] != EndOfText)
-				p++;
+			p = (uint16_t)(p + findTokenStart(b + p, (size_t)(end - p)));
 			f.Position = p;
 			if (p == end)
 				return true;
@@ -348,40 +346,6 @@ readNumber(TextInput &f)
 	return value;
 }
 
-// The index of the first CR or end-of-text byte in b[0..n), or n: the one
-// search that line skipping makes over every byte it passes, so it is done
-// sixteen bytes at a time where the machine allows.
-static size_t
-findLineStop(const uint8_t *b, size_t n)
-{
-	size_t i = 0;
-#if defined(__SSE2__)
-	const __m128i cr = _mm_set1_epi8(13);
-	const __m128i eot = _mm_set1_epi8((char)EndOfText);
-	auto hits = [&](size_t at) {
-		__m128i v = _mm_loadu_si128((const __m128i *)(b + at));
-		return _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, eot));
-	};
-	// Four blocks of sixteen at a time; the exact place is looked for only
-	// in the block that holds a hit.
-	for (; i + 64 <= n; i += 64) {
-		__m128i any = _mm_or_si128(_mm_or_si128(hits(i), hits(i + 16)),
-		    _mm_or_si128(hits(i + 32), hits(i + 48)));
-		if (_mm_movemask_epi8(any) != 0)
-			break;
-	}
-	for (; i + 16 <= n; i += 16) {
-		int mask = _mm_movemask_epi8(hits(i));
-		if (mask != 0)
-			return i + (size_t)__builtin_ctz((unsigned)mask);
-	}
-#endif
-	for (; i < n; i++)
-		if (b[i] == 13 || b[i] == EndOfText)
-			return i;
-	return n;
-}
-
 struct SkipScan {
 	bool SawCR = false;
 
@@ -437,21 +401,21 @@ struct LineScan {
 	LongString &Out;
 	uint8_t Capacity;
 
+	// Copies up to the line's stop or up to the room left, whichever
+	// comes first, and wants more only when the buffer ran out first.
 	bool operator()(TextFile &f)
 	{
 		const uint8_t *b = f.BufferRef;
 		uint16_t p = f.Position;
-		uint16_t end = f.FillEnd;
-		while (p < end && Out.Length < Capacity) {
-			uint8_t c = b[p];
-			if (c == 13 || c == EndOfText) {
-				f.Position = p;
-				return false;
-			}
-			Out.Bytes[Out.Length++] = c;
-			p++;
-		}
-		f.Position = p;
+		size_t available = (size_t)(f.FillEnd - p);
+		size_t room = (size_t)(Capacity - Out.Length);
+		size_t look = available < room ? available : room;
+		size_t k = findLineStop(b + p, look);
+		memcpy(Out.Bytes + Out.Length, b + p, k);
+		Out.Length = (uint8_t)(Out.Length + k);
+		f.Position = (uint16_t)(p + k);
+		if (k < look)
+			return false;
 		return Out.Length < Capacity;
 	}
 };
