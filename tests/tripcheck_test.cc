@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::Values(
 	FaultCase{ "price_minus_2", "1\r\nA 1 0\r\n0 1 -2\r\n1 0 1\r\n", 3, "the price -2 is not 0 to 32767 or -1 (no flight)" },
 	FaultCase{ "weekday_8", "1\r\nA 1 0\r\n0 1 1 8\r\n1 0 1\r\n", 3, "the weekday 8 is not 1 to 7" },
 	FaultCase{ "weekday_0", "1\r\nA 1 0\r\n0 1 1 0\r\n1 0 1\r\n", 3, "the weekday 0 is not 1 to 7" },
+	FaultCase{ "weekday_no_number", "1\r\nA 1 0\r\n0 1 1 x\r\n1 0 1\r\n", 3, "the weekday \"x\" is no number in decimal digits" },
 	FaultCase{ "weekday_twice", "1\r\nA 1 0\r\n0 1 1 2 2\r\n1 0 1\r\n", 3, "the weekday 2 twice" },
 	FaultCase{ "pair_twice", "1\r\nA 1 0\r\n0 1 1\r\n0 1 -1\r\n1 0 1\r\n", 4, "the flight from city 0 to city 1 was given on line 3" },
 	// No itinerary.
@@ -162,6 +163,8 @@ TEST(TripCheck, ValidTests)
 			"valid: 2 cities besides the home city, 3 flights; a cheapest itinerary costs 3" },
 		{ "utf8_cyrillic", "2\nОмск 10 2\nЁлкино 3 177\n0 1 100\n1 2 5 6 7\n2 0 1 1\n", true,
 			"valid: 2 cities besides the home city, 3 flights; a cheapest itinerary costs 885" },
+		{ "utf8_name_of_25_letters", "1\nАбвгдежзийклмнопрстуфхцч 1 0\n0 1 1\n1 0 1\n", true,
+			"valid: 1 city besides the home city, 2 flights; a cheapest itinerary costs 2" },
 		{ "weekdays_in_any_order", "1\r\nA 1 0\r\n0 1 1 7 3\r\n1 0 1 5 1\r\n", false,
 			"valid: 1 city besides the home city, 2 flights; a cheapest itinerary costs 2" },
 	};
