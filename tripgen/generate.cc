@@ -93,9 +93,13 @@ generateTest(const GenKnobs &knobs)
 	random.shuffle(pool);
 
 	std::string text = std::to_string(n) + "\n";
-	for (int i = 1; i <= n; i++)
-		text += pool[(size_t)i - 1] + " " + std::to_string(random.in(knobs.DayCost)) + " "
-		    + std::to_string(random.in(knobs.WorkDays)) + "\n";
+	// Each draw is a statement of its own: the operands of one expression
+	// may be evaluated in any order, and compilers differ.
+	for (int i = 1; i <= n; i++) {
+		int32_t dayCost = random.in(knobs.DayCost);
+		int32_t workDays = random.in(knobs.WorkDays);
+		text += pool[(size_t)i - 1] + " " + std::to_string(dayCost) + " " + std::to_string(workDays) + "\n";
+	}
 
 	// A round trip home, through the cities in a random order, and back.
 	std::vector<int> order;
@@ -115,8 +119,9 @@ generateTest(const GenKnobs &knobs)
 		for (int to = 0; to <= n; to++) {
 			if (from == to || !(onTrip[from][to] || random.percent(knobs.Density)))
 				continue;
-			routes.push_back(std::to_string(from) + " " + std::to_string(to) + " "
-			    + std::to_string(random.in(knobs.Price)) + weekdaysOf(random, knobs.FewDays) + "\n");
+			int32_t price = random.in(knobs.Price);
+			std::string weekdays = weekdaysOf(random, knobs.FewDays);
+			routes.push_back(std::to_string(from) + " " + std::to_string(to) + " " + std::to_string(price) + weekdays + "\n");
 		}
 	random.shuffle(routes);
 	for (const std::string &r : routes)
