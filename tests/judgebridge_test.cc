@@ -206,6 +206,64 @@ TEST(JudgeBridge, UsageErrors)
 	EXPECT_FALSE(fileExists(s.dir.file("judgemessage.txt"))) << "no feedback directory, no feedback file";
 }
 
+// The bridge's own failures, before any judge runs: each is the protocol's
+// judge failure (never a verdict), and no private directory stays behind.
+TEST(JudgeBridge, OwnFailures)
+{
+	const std::string longName(5000, 'p');
+	struct Row {
+		const char *name;
+		std::vector<std::string> args;	// after the protocol; FB is the feedback directory
+		const char *stdinFile;		// for package
+		bool readOnlyFeedback;
+		std::string reason;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "long problem path", { "tripjudge", "/" + longName + "/trip.in", "trip.ans", "FB" }, "ok.out", false, "File name too long" },
+		     { "long answer path", { "tripjudge", "trip.in", longName + "/trip.ans", "FB" }, "ok.out", false, "File name too long" },
+		     { "standard input a directory", { "tripjudge", "trip.in", "trip.ans", "FB" }, "tmp", false, "Is a directory" },
+		     { "no feedback directory", { "tripjudge", "trip.in", "trip.ans", "FB/absent" }, "ok.out", false, "No such file or directory" },
+		     { "no feedback directory, plainjudge", { "plainjudge", "trip.in", "plain.ans", "FB/absent" }, "plain-ok.out", false,
+			     "No such file or directory" },
+		     { "read-only feedback directory", { "tripjudge", "trip.in", "trip.ans", "FB" }, "ok.out", true, "Permission denied" },
+	     }) {
+		Judging s;
+		std::vector<std::string> args = { "package" };
+		for (const std::string &a : row.args)
+			args.push_back(a.rfind("FB", 0) == 0 ? s.feedback + a.substr(2) : a);
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", s.tmp } };
+		o.stdinFile = s.dir.file(row.stdinFile);
+		if (row.readOnlyFeedback) {
+			// Root writes anywhere: this one runs as nobody.
+			chmod(s.dir.path().c_str(), 0755);
+			chmod(s.tmp.c_str(), 0777);
+			chmod(s.feedback.c_str(), 0555);
+			o.unprivileged = true;
+		}
+		args.insert(args.begin(), Bridge);
+		RunResult r = runProgram(args, o);
+		EXPECT_EQ(r.exitStatus, 1) << row.name << ": " << r.err;
+		EXPECT_NE(r.err.find(row.reason), std::string::npos) << row.name << ": " << r.err;
+		EXPECT_EQ(r.out, "") << row.name;
+		EXPECT_TRUE(s.tmpEmpty()) << row.name;
+		if (!row.readOnlyFeedback && std::string(row.args[3]) == "FB") {
+			EXPECT_EQ(s.feedbackText().rfind("judge error: ", 0), 0u) << row.name;
+		}
+		chmod(s.feedback.c_str(), 0755);
+	}
+	// The same long path under the other protocols.
+	Judging s;
+	RunResult t = s.bridge({ "testlib", "tripjudge", "/" + longName + "/trip.in", "ok.out", "trip.ans" });
+	EXPECT_EQ(t.exitStatus, 3);
+	EXPECT_EQ(t.err.rfind("FAIL ", 0), 0u) << t.err;
+	RunResult m = s.bridge({ "cms", "tripjudge", "trip.in", "trip.ans", longName + "/ok.out" });
+	EXPECT_EQ(m.exitStatus, 1);
+	EXPECT_EQ(m.out, "");
+	EXPECT_TRUE(s.tmpEmpty());
+}
+
 // Paths with blanks and of more than 79 bytes reach the judge unharmed.
 TEST(JudgeBridge, AnyPath)
 {
