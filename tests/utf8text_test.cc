@@ -1,0 +1,113 @@
+// The conversion of today's text (UTF-8, LF) to the judge's (code page 866,
+// CR LF): a table of texts and what the judge must read, each fed whole,
+// split at every place, and a byte at a time, since a chunk boundary may fall
+// anywhere in a stream.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "utf8text.h"
+
+namespace {
+
+std::string
+convert(const std::string &text, const std::vector<size_t> &cuts)
+{
+	Utf8ToJudgeText conv;
+	std::string out;
+	size_t from = 0;
+	auto feed = [&](size_t to) {
+		std::vector<uint8_t> room(Utf8ToJudgeText::roomFor(to - from));
+		size_t n = conv.feed(reinterpret_cast<const uint8_t *>(text.data()) + from, to - from, room.data());
+		EXPECT_LE(n, room.size());
+		out.append(reinterpret_cast<const char *>(room.data()), n);
+		from = to;
+	};
+	for (size_t c : cuts)
+		feed(c);
+	feed(text.size());
+	uint8_t tail[4];
+	out.append(reinterpret_cast<const char *>(tail), conv.finish(tail));
+	return out;
+}
+
+struct TextCase {
+	const char *name;
+	std::string utf8;
+	std::string judge;
+};
+
+void
+PrintTo(const TextCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+const std::string HomeUtf8 = "Новониколаевск";
+const std::string HomeCp866 = "\x8d\xae\xa2\xae\xad\xa8\xaa\xae\xab\xa0\xa5\xa2\xe1\xaa";
+
+const std::vector<TextCase> Cases = {
+	{ "plain_ascii", "220 A 1", "220 A 1" },
+	{ "lf_becomes_cr_lf", "220\nA 1\n", "220\r\nA 1\r\n" },
+	{ "cr_lf_stays", "220\r\nA 1\r\n", "220\r\nA 1\r\n" },
+	{ "lone_cr_stays", "220\rA 1\r", "220\rA 1\r" },
+	{ "cr_cr_lf", "1\r\r\n2", "1\r\r\n2" },
+	{ "lf_lf", "\n\n", "\r\n\r\n" },
+	{ "home_city", HomeUtf8 + " 4\n", HomeCp866 + " 4\r\n" },
+	{ "bom_at_start_dropped", "\xEF\xBB\xBF" "220\n", "220\r\n" },
+	{ "bom_later_kept", "2\xEF\xBB\xBF" "0", "2\xEF\xBB\xBF" "0" },
+	{ "second_bom_kept", "\xEF\xBB\xBF\xEF\xBB\xBF", "\xEF\xBB\xBF" },
+	{ "yo_and_signs", "Ёё№\u00A0", "\xF0\xF1\xFC\xFF" },
+	{ "box_drawing", "═╬█", "\xCD\xCE\xDB" },
+	{ "not_in_code_page_passes", "é€😀", "é€😀" },
+	{ "already_cp866_passes", HomeCp866 + " 4\r\n", HomeCp866 + " 4\r\n" },
+	{ "lone_continuation_byte", "A\x80 B", "A\x80 B" },
+	{ "broken_sequence_then_lf", "\xD0\n", "\xD0\r\n" },
+	{ "broken_sequence_then_letter", "\xD0" "A", "\xD0" "A" },
+	{ "lead_then_lead", "\xD0\xD0\x9D", "\xD0\x8D" },
+	{ "unfinished_at_end", "A\xE2\x95", "A\xE2\x95" },
+	{ "overlong_slash", "\xC0\xAF", "\xC0\xAF" },
+	{ "overlong_three_bytes", "\xE0\x80\xAF", "\xE0\x80\xAF" },
+	{ "surrogate", "\xED\xA0\x80", "\xED\xA0\x80" },
+	{ "above_unicode", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80" },
+	{ "end_of_text_byte_passes", "0\x1A\n", "0\x1A\r\n" },
+	{ "empty", "", "" },
+};
+
+class Utf8Text : public testing::TestWithParam<TextCase> {};
+
+TEST_P(Utf8Text, WholeAndSplitEverywhere)
+{
+	const TextCase &c = GetParam();
+	EXPECT_EQ(convert(c.utf8, {}), c.judge);
+	for (size_t cut = 0; cut <= c.utf8.size(); cut++)
+		EXPECT_EQ(convert(c.utf8, { cut }), c.judge) << "split at " << cut;
+	std::vector<size_t> every;
+	for (size_t i = 1; i < c.utf8.size(); i++)
+		every.push_back(i);
+	EXPECT_EQ(convert(c.utf8, every), c.judge) << "a byte at a time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Text, testing::ValuesIn(Cases),
+    [](const testing::TestParamInfo<TextCase> &i) { return std::string(i.param.name); });
+
+// Every character of the code page, written in UTF-8, reads as its byte, and
+// the table and its inverse agree.
+TEST(Cp866, EveryByteRoundTrips)
+{
+	for (int b = 0; b < 256; b++) {
+		if (b == '\n')
+			continue;
+		char utf8[3];
+		size_t n = cp866ToUtf8((uint8_t)b, utf8);
+		EXPECT_EQ(unicodeToCp866(cp866ToUnicode((uint8_t)b)), b);
+		EXPECT_EQ(convert(std::string(utf8, n), {}), std::string(1, (char)b)) << "byte " << b;
+	}
+	EXPECT_EQ(unicodeToCp866(0x00E9), -1);
+	EXPECT_EQ(unicodeToCp866(0xFEFF), -1);
+}
+
+}
