@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "utf8text.h"
+#include "../tripjudge/textio/utf8text.h"
 
 extern char **environ;
 
@@ -322,6 +322,18 @@ becomeJudge(const char *program, char *const argv[], pid_t parent, int in, int o
 	childFails(5);
 }
 
+// Apart from the caller's frame, so that nothing the caller keeps in a
+// register lives across vfork: the parent uses only the id it returns.
+static pid_t
+spawnJudge(const char *program, char *const argv[], int in, int out, int err)
+{
+	pid_t parent = getpid();
+	pid_t pid = vfork();
+	if (pid == 0)
+		becomeJudge(program, argv, parent, in, out, err);
+	return pid;
+}
+
 static int
 openPidfd(pid_t pid)
 {
@@ -425,10 +437,7 @@ runInJail(const std::string &program, const std::vector<std::string> &words, boo
 		// that the handler always knows whom to end.
 		SignalsHeld held;
 		spawnStep = 0;
-		pid_t parent = getpid();
-		pid = vfork();
-		if (pid == 0)
-			becomeJudge(program.c_str(), argv.data(), parent, in, screen[1], notes[1]);
+		pid = spawnJudge(program.c_str(), argv.data(), in, screen[1], notes[1]);
 		int err = errno;
 		if (pid > 0 && spawnStep == 0)
 			judgePid = pid;

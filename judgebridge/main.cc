@@ -19,9 +19,15 @@
 
 #include "jail.h"
 #include "outcome.h"
-#include "progsearch.h"
+#include "../plainjudge/progsearch.h"
 #include "report.h"
 #include "self.h"
+
+// The build gives the project's version; a build by hand without it says
+// so rather than failing.
+#ifndef JUDGES_VERSION
+#define JUDGES_VERSION "(version not given at build time)"
+#endif
 
 static const char usageText[] =
     "usage: judgebridge [--text utf8] package JUDGE input answer feedback_dir [flags...] < output\n"
@@ -318,6 +324,12 @@ main(int argc, char *argv[])
 		return fail("plainjudge would find no diff along PATH");
 	}
 
+	if (protocol == Protocol::Package && to.feedbackDir.empty()) {
+		close(answerFd);
+		if (problemFd >= 0)
+			close(problemFd);
+		return fail("the feedback directory is an empty path");
+	}
 	guardJail();
 	bool made = protocol == Protocol::Package ? makeJailIn(to.feedbackDir, error) : makeJail(error);
 	if (!made) {

@@ -260,10 +260,11 @@ reportTestlib(Protocol p, const Outcome &o, const std::string &judgeName, const 
 // words where they tell something (a format error), else CMS's translated
 // texts; the judge's standard error stays out of it.
 static int
-reportCms(const Outcome &o)
+reportCms(const Outcome &o, const std::string &judgeName)
 {
+	// A failure is shown to the administrators alone.
 	if (o.result == Result::JudgeFailure) {
-		fprintf(stderr, "judgebridge: %s\n", o.message.c_str());
+		fprintf(stderr, "judgebridge: %s%s\n", o.message.c_str(), noteSuffix(judgeName, o.notes).c_str());
 		return 1;
 	}
 	const char *score = o.result == Result::Accepted ? "1.0\n" : "0.0\n";
@@ -293,7 +294,7 @@ report(Protocol protocol, const Outcome &o, const std::string &judgeName, const 
 			fputs("judgebridge: cannot write the outcome: standard output is closed\n", stderr);
 			return 1;
 		}
-		return reportCms(o);
+		return reportCms(o, judgeName);
 	}
 	return failureStatus(protocol);
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "progsearch.h"
+#include "../plainjudge/progsearch.h"
 
 static std::string
 directoryOf(const std::string &path)

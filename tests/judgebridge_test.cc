@@ -754,3 +754,286 @@ TEST(JudgeBridgeSelf, WithoutProc)
 }
 
 }
+
+namespace {
+
+using namespace trip;
+
+// A judging directory with a copy of the bridge beside fake judges.
+struct FakeJudging : Judging {
+	std::string bin = dir.file("bin");
+	std::string copy = bin + "/judgebridge";
+	FakeJudging()
+	{
+		mkdir(bin.c_str(), 0755);
+		writeFile(copy, readFile(Bridge));
+		chmod(copy.c_str(), 0755);
+		// A program of a name of its own, to find whatever is left running.
+		writeFile(bin + "/sleeper", readFile("/bin/sleep"));
+		chmod((bin + "/sleeper").c_str(), 0755);
+	}
+	void judge(const char *name, const std::string &script) { dir.script(std::string("bin/") + name, script); }
+	RunResult run(std::vector<std::string> args, const std::string &stdinFile = "") { return bridge(args, stdinFile, copy); }
+	// The processes running this directory's sleeper now.
+	std::vector<pid_t> leftRunningNow() const
+	{
+		std::vector<pid_t> left;
+		for (const std::string &entry : entries("/proc")) {
+			if (entry.find_first_not_of("0123456789") != std::string::npos)
+				continue;
+			std::string cmd = readFile("/proc/" + entry + "/cmdline");
+			std::string stat = readFile("/proc/" + entry + "/stat");
+			size_t close = stat.rfind(')');
+			bool zombie = close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+			if (cmd.rfind(bin + "/sleeper", 0) == 0 && !zombie)
+				left.push_back(std::stoi(entry));
+		}
+		return left;
+	}
+	// The same once any already being ended has had a moment to go: an
+	// orphan stays. Whatever stays is ended here, after it is counted.
+	std::vector<pid_t> leftRunning() const
+	{
+		std::vector<pid_t> left;
+		for (int round = 0; round < 300; round++) {
+			left = leftRunningNow();
+			if (left.empty())
+				break;
+			usleep(10000);
+		}
+		for (pid_t pid : left)
+			kill(pid, SIGKILL);
+		return left;
+	}
+};
+
+// The jury's and the host's side is checked before the judge runs: each
+// fault is the protocol's judge failure with its reason, never a verdict.
+TEST(JudgeBridgeFaults, JuryAndHostSide)
+{
+	struct Row {
+		const char *name;
+		const char *judge;
+		std::string input, answer;
+		std::optional<std::string> path;	// PATH for the run
+		bool unprivileged;
+		std::string reason;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "no answer, tripjudge", "tripjudge", "trip.in", "/nonexistent.ans", std::nullopt, false,
+			     "cannot open the jury's answer /nonexistent.ans: No such file or directory" },
+		     { "no answer, plainjudge", "plainjudge", "x", "/nonexistent.ans", std::nullopt, false,
+			     "cannot open the jury's answer /nonexistent.ans: No such file or directory" },
+		     { "empty answer path", "tripjudge", "trip.in", "", std::nullopt, false, "the jury's answer is an empty path" },
+		     { "answer a directory", "plainjudge", "x", "tmp", std::nullopt, false, "the jury's answer tmp is not a regular file" },
+		     { "answer a fifo", "tripjudge", "trip.in", "fifo", std::nullopt, false, "the jury's answer fifo is not a regular file" },
+		     { "answer unreadable", "tripjudge", "trip.in", "secret.ans", std::nullopt, true,
+			     "cannot open the jury's answer secret.ans: Permission denied" },
+		     { "no problem file", "tripjudge", "absent.in", "trip.ans", std::nullopt, false,
+			     "cannot open the problem file absent.in: No such file or directory" },
+		     { "problem file a directory", "tripjudge", "tmp", "trip.ans", std::nullopt, false, "the problem file tmp is not a regular file" },
+		     { "no diff along PATH", "plainjudge", "x", "plain.ans", "/nonexistent", false, "plainjudge would find no diff along PATH" },
+	     }) {
+		Judging s;
+		mkfifo(s.dir.file("fifo").c_str(), 0644);
+		s.dir.write("secret.ans", "220\r\n");
+		chmod(s.dir.file("secret.ans").c_str(), 0);
+		chmod(s.dir.path().c_str(), 0755);
+		chmod(s.tmp.c_str(), 0777);
+		chmod(s.feedback.c_str(), 0777);
+		const char *out = std::string(row.judge) == "plainjudge" ? "plain.ans" : "ok.out";
+		auto run = [&](std::vector<std::string> args, const std::string &in) {
+			args.insert(args.begin(), Bridge);
+			RunOptions o;
+			o.cwd = s.dir.path();
+			o.env = { { "TMPDIR", s.tmp } };
+			if (row.path)
+				o.env["PATH"] = row.path;
+			o.unprivileged = row.unprivileged;
+			if (!in.empty())
+				o.stdinFile = s.dir.file(in);
+			return runProgram(args, o);
+		};
+		RunResult t = run({ "testlib", row.judge, row.input, out, row.answer }, "");
+		EXPECT_EQ(t.exitStatus, 3) << row.name;
+		EXPECT_EQ(t.err, "FAIL " + row.reason + "\n") << row.name;
+		RunResult e = run({ "ejudge", row.judge, row.input, out, row.answer }, "");
+		EXPECT_EQ(e.exitStatus, 6) << row.name;
+		RunResult m = run({ "cms", row.judge, row.input, row.answer, out }, "");
+		EXPECT_EQ(m.exitStatus, 1) << row.name;
+		EXPECT_EQ(m.out, "") << row.name;
+		EXPECT_EQ(m.err, "judgebridge: " + row.reason + "\n") << row.name;
+		RunResult p = run({ "package", row.judge, row.input, row.answer, s.feedback }, out);
+		EXPECT_EQ(p.exitStatus, 1) << row.name;
+		EXPECT_EQ(s.feedbackText(), "judge error: " + row.reason + "\n") << row.name;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+}
+
+// The judge's standard error (diff's report of its trouble) reaches the
+// jury after the verdict, never the contestant.
+TEST(JudgeBridgeFaults, JudgeStandardErrorToTheJury)
+{
+	struct Row {
+		const char *judge;
+		const char *script;
+		int packageStatus;
+		std::string judgemessage;
+		std::string testlibLine;
+		std::string cmsOut, cmsErr;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "plainjudge", "echo 'diff: memory exhausted' >&2; printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 2", 43,
+			     "Wrong answer\nplainjudge's standard error: diff: memory exhausted\n",
+			     "wrong answer Wrong answer (plainjudge's standard error: diff: memory exhausted)", "0.0\n", "translate:wrong\n" },
+		     { "tripjudge", "printf 'one\\ntwo\\n' >&2; printf '0\\r\\nOK\\r\\n' > res.out", 42,
+			     "OK\ntripjudge's standard error: one\ntripjudge's standard error: two\n", "ok OK (tripjudge's standard error: one; two)", "1.0\n",
+			     "translate:success\n" },
+		     { "tripjudge", "echo oops >&2; exit 7", 1, "judge error: tripjudge ended with exit status 7\ntripjudge's standard error: oops\n",
+			     "FAIL tripjudge ended with exit status 7 (tripjudge's standard error: oops)", "",
+			     "judgebridge: tripjudge ended with exit status 7 (tripjudge's standard error: oops)\n" },
+	     }) {
+		FakeJudging s;
+		s.judge(row.judge, std::string(row.script) + "\n");
+		const char *ans = std::string(row.judge) == "plainjudge" ? "plain.ans" : "trip.ans";
+		RunResult p = s.run({ "package", row.judge, "trip.in", ans, s.feedback }, "ok.out");
+		EXPECT_EQ(p.exitStatus, row.packageStatus) << row.script;
+		EXPECT_EQ(s.feedbackText(), row.judgemessage) << row.script;
+		EXPECT_EQ(p.err, "") << row.script;
+		RunResult t = s.run({ "testlib", row.judge, "trip.in", "ok.out", ans });
+		EXPECT_EQ(t.err, row.testlibLine + "\n") << row.script;
+		RunResult m = s.run({ "cms", row.judge, "trip.in", ans, "ok.out" });
+		EXPECT_EQ(m.out, row.cmsOut) << row.script;
+		EXPECT_EQ(m.err, row.cmsErr) << row.script;
+		EXPECT_TRUE(s.nothingLeft());
+	}
+}
+
+// Whatever the judge leaves in the private directory goes with it, and
+// whatever it leaves running (plainjudge's diff) is ended with it: the
+// judge has a process group of its own.
+TEST(JudgeBridgeFaults, NothingLeftBehind)
+{
+	FakeJudging s;
+	s.judge("tripjudge",
+	    "mkdir -p a/b/c && touch a/b/c/f a/x .hidden && ln -s / root && ln -s " + s.dir.file("trip.in") +
+		" keep && mkfifo a/b/fifo && chmod 0 a/x\n"
+		"\"$(dirname \"$0\")/sleeper\" 1000 >/dev/null 2>&1 &\n"
+		"printf '0\\r\\nOK\\r\\n' > res.out\n");
+	for (const char *protocol : { "package", "testlib" }) {
+		RunResult r = std::string(protocol) == "package" ? s.run({ protocol, "tripjudge", "trip.in", "trip.ans", s.feedback }, "ok.out")
+								 : s.run({ protocol, "tripjudge", "trip.in", "ok.out", "trip.ans" });
+		EXPECT_TRUE(r.exitStatus == 42 || r.exitStatus == 0) << protocol << ": " << r.err;
+		EXPECT_TRUE(s.nothingLeft()) << protocol;
+		EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{}) << protocol;
+	}
+	EXPECT_EQ(readFile(s.dir.file("trip.in")), Example) << "a link's target is never touched";
+}
+
+// Signals at every moment of a judging, by a bounded loop that varies the
+// moment by work done, not by time: the bridge ends by the signal and
+// leaves neither a private directory nor a judge or its child running.
+TEST(JudgeBridgeFaults, SignalsAtAnyMoment)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "\"$(dirname \"$0\")/sleeper\" 1000 &\nexec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	const int signals[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE };
+	for (int i = 0; i < 180; i++) {
+		int sig = signals[i % std::size(signals)];
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			rlimit none = { 0, 0 };
+			setrlimit(RLIMIT_CORE, &none);
+			int in = open("ok.out", O_RDONLY);
+			dup2(in, 0);
+			if (i % 2)
+				execl(s.copy.c_str(), s.copy.c_str(), "package", "tripjudge", "trip.in", "trip.ans", s.feedback.c_str(), (char *)nullptr);
+			else
+				execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans", (char *)nullptr);
+			_exit(101);
+		}
+		// From at once to well after the judge has started; every tenth
+		// run waits until the judge and its child both run.
+		volatile unsigned spin = 0;
+		for (unsigned k = 0; k < (unsigned)(i % 10) * 100000u; k++)
+			spin = spin + 1;
+		if (i % 10 == 9) {
+			for (int k = 0; k < 5000 && s.leftRunningNow().size() < 2; k++)
+				usleep(1000);
+		}
+		kill(pid, sig);
+		int status;
+		waitpid(pid, &status, 0);
+		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "run " << i << " signal " << sig << " status " << status;
+		ASSERT_TRUE(s.nothingLeft()) << "run " << i << " signal " << sig;
+		ASSERT_EQ(s.leftRunning(), std::vector<pid_t>{}) << "run " << i << " signal " << sig;
+	}
+}
+
+// A bridge killed outright cannot clean up, but its judge ends with it.
+TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "exec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(s.dir.path().c_str()) != 0)
+			_exit(100);
+		setenv("TMPDIR", s.tmp.c_str(), 1);
+		execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans", (char *)nullptr);
+		_exit(101);
+	}
+	// Until the judge runs: its private directory exists and the sleeper
+	// is there.
+	for (int k = 0; k < 2000 && s.leftRunningNow().empty(); k++)
+		usleep(1000);
+	kill(pid, SIGKILL);
+	int status;
+	waitpid(pid, &status, 0);
+	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+}
+
+// The judge starts with an empty signal mask and the default handlers,
+// whatever the bridge's caller held or ignored; SIGXFSZ alone stays
+// ignored, so a write past a file-size limit fails instead of killing.
+TEST(JudgeBridgeFaults, JudgeStartsWithCleanSignals)
+{
+	FakeJudging s;
+	writeFile(s.bin + "/tripjudge", readFile(SIGREPORT_PATH));
+	chmod((s.bin + "/tripjudge").c_str(), 0755);
+	s.dir.write("signals", "");
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(s.dir.path().c_str()) != 0)
+			_exit(100);
+		setenv("TMPDIR", s.tmp.c_str(), 1);
+		sigset_t held;
+		sigemptyset(&held);
+		sigaddset(&held, SIGTERM);
+		sigaddset(&held, SIGCHLD);
+		sigprocmask(SIG_BLOCK, &held, nullptr);
+		signal(SIGINT, SIG_IGN);
+		signal(SIGUSR1, SIG_IGN);
+		execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "signals", "ok.out", "trip.ans", (char *)nullptr);
+		_exit(101);
+	}
+	int status;
+	waitpid(pid, &status, 0);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+	EXPECT_EQ(readFile(s.dir.file("signals")), "SigBlk:\t0000000000000000\nSigIgn:\t0000000001000000\n");
+}
+
+TEST(JudgeBridgeFaults, EmptyFeedbackPathNamesNoStaleError)
+{
+	Judging s;
+	RunResult r = s.bridge({ "package", "tripjudge", "trip.in", "trip.ans", "" }, "ok.out");
+	EXPECT_EQ(r.exitStatus, 1);
+	EXPECT_NE(r.err.find("the feedback directory is an empty path"), std::string::npos) << r.err;
+	EXPECT_EQ(r.err.find("Invalid argument"), std::string::npos) << r.err;
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+}
