@@ -36,22 +36,16 @@ endingSet()
 	return set;
 }
 
-// Holds the ending signals off for the life of the object: the steps
-// between making something and noting that it exists must not be split.
-class SignalsHeld {
-public:
-	SignalsHeld()
-	{
-		sigset_t set = endingSet();
-		sigprocmask(SIG_BLOCK, &set, &old_);
-	}
-	~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-	SignalsHeld(const SignalsHeld &) = delete;
-	SignalsHeld &operator=(const SignalsHeld &) = delete;
+SignalsHeld::SignalsHeld()
+{
+	sigset_t set = endingSet();
+	sigprocmask(SIG_BLOCK, &set, &old_);
+}
 
-private:
-	sigset_t old_;
-};
+SignalsHeld::~SignalsHeld()
+{
+	sigprocmask(SIG_SETMASK, &old_, nullptr);
+}
 
 static std::string
 inJail(const char *name)

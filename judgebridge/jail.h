@@ -4,6 +4,7 @@
 #ifndef JUDGEBRIDGE_JAIL_H
 #define JUDGEBRIDGE_JAIL_H
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ struct JudgeRun {
 // the same signal. SIGXFSZ is ignored, so that a write past a file-size
 // limit fails with EFBIG and is reported instead of ending the bridge.
 void guardJail();
+
+// Holds the ending signals off for the life of the object: the steps
+// between making something and noting that it exists (or removing it) must
+// not be split by the handler.
+class SignalsHeld {
+public:
+	SignalsHeld();
+	~SignalsHeld();
+	SignalsHeld(const SignalsHeld &) = delete;
+	SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+	sigset_t old_;
+};
 
 // Makes the directory inside parent; false and a reason when it cannot.
 bool makeJailIn(const std::string &parent, std::string &error);

@@ -1,12 +1,13 @@
 #include "report.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "jail.h"
 
 int
 failureStatus(Protocol p)
@@ -105,11 +106,7 @@ replaceFile(const std::string &dir, const std::string &name, const std::string &
 {
 	std::string path = dir + "/" + name;
 	std::string fresh = dir + "/." + name + ".XXXXXX";
-	sigset_t set, old;
-	sigemptyset(&set);
-	for (int sig : { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE })
-		sigaddset(&set, sig);
-	sigprocmask(SIG_BLOCK, &set, &old);
+	SignalsHeld held;
 	bool ok = false;
 	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
 	if (fd >= 0) {
@@ -125,7 +122,6 @@ replaceFile(const std::string &dir, const std::string &name, const std::string &
 			unlink(fresh.c_str());
 		}
 	}
-	sigprocmask(SIG_SETMASK, &old, nullptr);
 	return ok;
 }
 
