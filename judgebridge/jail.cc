@@ -496,6 +496,10 @@ static void
 removeTree(int parent, const char *name, int depth)
 {
 	int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+	// A directory the judge closed to itself is opened again: it is the
+	// bridge's to remove.
+	if (fd < 0 && errno == EACCES && fchmodat(parent, name, 0700, 0) == 0)
+		fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 	if (fd >= 0) {
 		alignas(8) char buf[2048];
 		for (bool removed = true; removed;) {

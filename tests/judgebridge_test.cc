@@ -930,6 +930,23 @@ TEST(JudgeBridgeFaults, NothingLeftBehind)
 	EXPECT_EQ(readFile(s.dir.file("trip.in")), Example) << "a link's target is never touched";
 }
 
+// Run by an unprivileged user, a judge that closes a directory to itself
+// still leaves nothing behind.
+TEST(JudgeBridgeFaults, ClosedDirectoryRemoved)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "mkdir -p a/b && touch a/b/f && chmod 0 a/b a\nprintf '0\\r\\nOK\\r\\n' > res.out\n");
+	chmod(s.dir.path().c_str(), 0755);
+	chmod(s.tmp.c_str(), 0777);
+	RunOptions o;
+	o.cwd = s.dir.path();
+	o.env = { { "TMPDIR", s.tmp } };
+	o.unprivileged = true;
+	RunResult r = runProgram({ s.copy, "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }, o);
+	EXPECT_EQ(r.exitStatus, 0) << r.err;
+	EXPECT_TRUE(s.nothingLeft());
+}
+
 // Signals at every moment of a judging, by a bounded loop that varies the
 // moment by work done, not by time: the bridge ends by the signal and
 // leaves neither a private directory nor a judge or its child running.
