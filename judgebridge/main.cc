@@ -9,6 +9,7 @@
 // judge failure, never a verdict.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -340,7 +341,7 @@ main(int argc, char *argv[])
 	}
 	// tripjudge keeps at most 79 bytes of a file's name and splits its
 	// command line at blanks; plainjudge takes any path.
-	Placement at{ utf8, judge == JudgeKind::Trip ? 79u : (size_t)-1, std::string() };
+	Placement at{ utf8, judge == JudgeKind::Trip ? 79u : SIZE_MAX, std::string() };
 	std::string answerWord, problemWord, outputWord;
 	bool stdinToJudge = false;
 	bool ready = placeJuryFile(at, answerFd, files.answer, "answer", "the jury's answer", answerWord);

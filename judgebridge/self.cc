@@ -1,6 +1,8 @@
 #include "self.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -57,5 +59,10 @@ ownDirectory(const char *procExe, const char *argv0, std::string &error)
 	}
 	if (!absolute(path, error))
 		return std::string();
+	// Installed through a link (/usr/local/bin/judgebridge to the real
+	// one), the judges stand beside the file, as /proc would have said.
+	char real[PATH_MAX];
+	if (realpath(path.c_str(), real) != nullptr)
+		path = real;
 	return directoryOf(path);
 }

@@ -713,6 +713,8 @@ TEST(JudgeBridgeSelf, WithoutProc)
 	TempDir dir;
 	mkdir(dir.file("bin").c_str(), 0755);
 	dir.script("bin/judgebridge", "exit 0\n");
+	mkdir(dir.file("links").c_str(), 0755);
+	ASSERT_EQ(symlink("../bin/judgebridge", dir.file("links/judgebridge").c_str()), 0);
 	char here[4096];
 	ASSERT_NE(getcwd(here, sizeof here), nullptr);
 	const std::string cwd = here;
@@ -725,12 +727,18 @@ TEST(JudgeBridgeSelf, WithoutProc)
 	for (const Row &row : std::vector<Row>{
 		     { "BIN/judgebridge", "/usr/bin", "BIN", "" },
 		     { "judgebridge", "/nonexistent:BIN", "BIN", "" },
+		     { "LINKS/judgebridge", "/usr/bin", "BIN", "" },
+		     { "judgebridge", "LINKS", "BIN", "" },
 		     { "judgebridge", "/nonexistent", "", "\"judgebridge\" is no program along PATH" },
 		     { "", "BIN", "", "started without a name" },
 	     }) {
 		auto expand = [&](std::string s) {
-			size_t at = s.find("BIN");
-			return at == std::string::npos ? s : s.replace(at, 3, dir.file("bin"));
+			for (const auto &[word, name] : { std::pair<std::string, std::string>{ "BIN", "bin" }, { "LINKS", "links" } }) {
+				size_t at = s.find(word);
+				if (at != std::string::npos)
+					s.replace(at, word.size(), dir.file(name));
+			}
+			return s;
 		};
 		std::string argv0 = expand(row.argv0);
 		std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
