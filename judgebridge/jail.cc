@@ -581,4 +581,8 @@ guardJail()
 	for (int sig : endingSignals)
 		sigaction(sig, &sa, nullptr);
 	signal(SIGXFSZ, SIG_IGN);
+	// Ignored (as a caller may leave it), SIGCHLD would have the kernel
+	// reap the judge before its exit status is read, and plainjudge's
+	// diff likewise.
+	signal(SIGCHLD, SIG_DFL);
 }

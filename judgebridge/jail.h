@@ -24,6 +24,8 @@ struct JudgeRun {
 // whole process group and remove the directory before the bridge ends by
 // the same signal. SIGXFSZ is ignored, so that a write past a file-size
 // limit fails with EFBIG and is reported instead of ending the bridge.
+// SIGCHLD gets its default, so that the judge's exit status is there to
+// read.
 void guardJail();
 
 // Holds the ending signals off for the life of the object: the steps

@@ -1023,7 +1023,8 @@ TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
 
 // The judge starts with an empty signal mask and the default handlers,
 // whatever the bridge's caller held or ignored; SIGXFSZ alone stays
-// ignored, so a write past a file-size limit fails instead of killing.
+// ignored, so a write past a file-size limit fails instead of killing. A
+// caller's ignored SIGCHLD does not take the judge's exit status away.
 TEST(JudgeBridgeFaults, JudgeStartsWithCleanSignals)
 {
 	FakeJudging s;
@@ -1042,6 +1043,8 @@ TEST(JudgeBridgeFaults, JudgeStartsWithCleanSignals)
 		sigprocmask(SIG_BLOCK, &held, nullptr);
 		signal(SIGINT, SIG_IGN);
 		signal(SIGUSR1, SIG_IGN);
+		// Ignored, SIGCHLD would take the judge's exit status away.
+		signal(SIGCHLD, SIG_IGN);
 		execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "signals", "ok.out", "trip.ans", (char *)nullptr);
 		_exit(101);
 	}
