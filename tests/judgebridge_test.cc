@@ -490,6 +490,9 @@ TEST(JudgeBridgeText, Utf8Conversion)
 		// Standard input is converted too, regular file or not.
 		RunResult package = s.bridge({ "--text", "utf8", "package", "tripjudge", "u.in", "u.ans", s.feedback }, "u.out");
 		EXPECT_EQ(package.exitStatus, row.withStatus == 0 ? 42 : 43) << row.name << ": " << package.err;
+		RunResult piped = runProgram({ "/bin/sh", "-c", "cat u.out | " + Bridge + " --text utf8 package tripjudge u.in u.ans feedback" },
+		    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+		EXPECT_EQ(piped.exitStatus, row.withStatus == 0 ? 42 : 43) << row.name << " through a pipe: " << piped.err;
 		RunResult cms = s.bridge({ "--text", "utf8", "cms", "tripjudge", "u.in", "u.ans", "u.out" });
 		EXPECT_EQ(cms.out, row.withStatus == 0 ? "1.0\n" : "0.0\n") << row.name;
 		EXPECT_TRUE(s.nothingLeft()) << row.name;
