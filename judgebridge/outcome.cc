@@ -55,8 +55,8 @@ static const Known plainVerdicts[] = {
 	{ "3", 3, Result::PresentationError, nullptr },	// the message went to the screen
 };
 
-Outcome
-readOutcome(JudgeKind judge, const JudgeRun &run)
+static Outcome
+judged(JudgeKind judge, const JudgeRun &run)
 {
 	const char *name = judge == JudgeKind::Trip ? "tripjudge" : "plainjudge";
 	if (!run.started)
@@ -88,4 +88,12 @@ readOutcome(JudgeKind judge, const JudgeRun &run)
 	}
 	return failure(std::string(name) + "'s res.out \"" + shown(run.verdictFile) + "\" does not go with its exit status " +
 	    std::to_string(run.exitStatus));
+}
+
+Outcome
+readOutcome(JudgeKind judge, const JudgeRun &run)
+{
+	Outcome o = judged(judge, run);
+	o.notes = run.notes;
+	return o;
 }

@@ -13,6 +13,7 @@ enum class Result { Accepted, WrongAnswer, PresentationError, JudgeFailure };
 struct Outcome {
 	Result result;
 	std::string message;	// the judge's own message, or what failed
+	std::string notes = {};	// the judge's standard error, for the jury only
 };
 
 // Reads a finished run. Anything but a verdict the judge can give, with the

@@ -1,89 +1,25 @@
-// Running diff. The program is looked up through "PATH" the way a POSIX shell
-// looks up a command, with one deliberate difference from the judge's old
-// home: the current directory is searched only where "PATH" names it. The
-// contestant's program runs in the judging directory and could leave a
-// "diff" there that accepts everything.
+// Running diff, found through "PATH" by the lookup that judgebridge shares
+// (progsearch.cc).
 
 #include "diff.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "progsearch.h"
 
 extern char **environ;
 
 static const char programName[] = "diff";
 
-// Room for the default path and for one candidate at a time.
-static char defaultPath[PATH_MAX];
-static char candidate[PATH_MAX];
-
-static bool
-isExecutableFile(const char *path)
-{
-	struct stat st;
-	return stat(path, &st) == 0 && S_ISREG(st.st_mode) &&
-	    access(path, X_OK) == 0;
-}
-
-// An unset or empty "PATH" means the system's default path, never the
-// current directory.
-static const char *
-searchPath()
-{
-	const char *path = getenv("PATH");
-	if (path != nullptr && *path != '\0')
-		return path;
-	size_t n = confstr(_CS_PATH, defaultPath, sizeof defaultPath);
-	if (n == 0 || n > sizeof defaultPath)
-		return "/bin:/usr/bin";
-	return defaultPath;
-}
-
-// Builds dir + "/diff" into candidate. An empty element means the current
-// directory, because "PATH" said so. A directory too long for the buffer
-// cannot hold a usable program and is passed over.
-static bool
-makeCandidate(const char *dir, size_t len)
-{
-	if (len == 0) {
-		dir = ".";
-		len = 1;
-	}
-	if (len + 1 + sizeof programName > sizeof candidate)
-		return false;
-	memcpy(candidate, dir, len);
-	candidate[len] = '/';
-	memcpy(candidate + len + 1, programName, sizeof programName);
-	return true;
-}
-
-// Fills candidate with the first executable regular file named diff along
-// the search path, element by element, ":" separating them.
-static bool
-findProgram()
-{
-	const char *p = searchPath();
-	for (;;) {
-		const char *end = strchr(p, ':');
-		size_t len = end != nullptr ? (size_t)(end - p) : strlen(p);
-		if (makeCandidate(p, len) && isExecutableFile(candidate))
-			return true;
-		if (end == nullptr)
-			return false;
-		p = end + 1;
-	}
-}
-
 int16_t
 rundiff(const char *answer, const char *output)
 {
-	if (!findProgram())
+	const char *program = findProgram(programName);
+	if (program == nullptr)
 		return -1;
 
 	// The four words go over as separate arguments, never through a shell,
@@ -102,7 +38,7 @@ rundiff(const char *answer, const char *output)
 	// ends with 127, which counts as a difference like a failed start.
 	pid_t pid = vfork();
 	if (pid == 0) {
-		execve(candidate, args, environ);
+		execve(program, args, environ);
 		_exit(127);
 	}
 	if (pid < 0)

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,28 +52,34 @@ struct Judging {
 		return runProgram(args, o);
 	}
 	std::string feedbackText() const { return readFile(feedback + "/judgemessage.txt"); }
-	bool tmpEmpty() const
+	// Nothing of the bridge's stays behind: TMPDIR is empty and the
+	// feedback directory holds judgemessage.txt at most.
+	bool nothingLeft() const { return entries(tmp).empty() && (entries(feedback).empty() || entries(feedback) == std::vector<std::string>{ "judgemessage.txt" }); }
+	static std::vector<std::string> entries(const std::string &path)
 	{
-		DIR *d = opendir(tmp.c_str());
-		int n = 0;
-		while (dirent *e = readdir(d))
-			if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-				n++;
-		closedir(d);
-		return n == 0;
+		std::vector<std::string> names;
+		if (DIR *d = opendir(path.c_str())) {
+			while (dirent *e = readdir(d))
+				if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+					names.push_back(e->d_name);
+			closedir(d);
+		}
+		return names;
 	}
 };
 
+// Each judge result under each protocol: exit status, files and messages.
 struct VerdictCase {
 	const char *name;
 	const char *judge;
 	const char *input;
 	const char *answer;
 	const char *output;
-	int packageStatus;
+	int packageStatus;	// 0: not through package (no output on standard input)
 	std::string message;
 	int testlibStatus;
 	std::string testlibLine;
+	int ejudgeStatus;
 	std::string cmsScore;
 	std::string cmsLine;
 };
@@ -84,53 +91,69 @@ TEST_P(BridgeVerdicts, UnderEveryProtocol)
 	const VerdictCase &c = GetParam();
 	Judging s;
 	if (c.packageStatus != 0) {
-		RunResult r = s.bridge({ "package", c.judge, c.input, c.answer, s.feedback, "extra", "words" }, c.output);
+		// The validator flags after the feedback directory change nothing
+		// but are named for the jury.
+		RunResult r = s.bridge({ "package", c.judge, c.input, c.answer, s.feedback, "case_sensitive", "float_tolerance", "1e-6" }, c.output);
 		EXPECT_EQ(r.exitStatus, c.packageStatus) << r.err;
-		EXPECT_EQ(s.feedbackText(), c.message + "\n");
+		EXPECT_EQ(s.feedbackText(), c.message + "\njudgebridge ignored the validator flags: case_sensitive float_tolerance 1e-6\n");
 		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, "");
+		RunResult plain = s.bridge({ "package", c.judge, c.input, c.answer, s.feedback }, c.output);
+		EXPECT_EQ(plain.exitStatus, c.packageStatus) << plain.err;
+		EXPECT_EQ(s.feedbackText(), c.message + "\n");
 	}
 	RunResult t = s.bridge({ "testlib", c.judge, c.input, c.output, c.answer });
 	EXPECT_EQ(t.exitStatus, c.testlibStatus);
 	EXPECT_EQ(t.err, c.testlibLine + "\n");
+	RunResult e = s.bridge({ "ejudge", c.judge, c.input, c.output, c.answer });
+	EXPECT_EQ(e.exitStatus, c.ejudgeStatus);
+	EXPECT_EQ(e.err, c.testlibLine + "\n");
 	RunResult m = s.bridge({ "cms", c.judge, c.input, c.answer, c.output });
 	EXPECT_EQ(m.exitStatus, 0) << m.err;
 	EXPECT_EQ(m.out, c.cmsScore + "\n");
 	EXPECT_EQ(m.err, c.cmsLine + "\n");
-	EXPECT_TRUE(s.tmpEmpty());
+	EXPECT_TRUE(s.nothingLeft());
 	EXPECT_FALSE(fileExists(s.dir.file("res.out"))) << "the judge ran in the judging directory";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BridgeVerdicts, testing::Values(
-	VerdictCase{ "trip_ok", "tripjudge", "trip.in", "trip.ans", "ok.out", 42, "OK", 0, "ok OK", "1.0", "translate:success" },
-	VerdictCase{ "trip_wrong_answer", "tripjudge", "trip.in", "trip.ans", "wa.out", 43, "Wrong answer", 1, "wrong answer Wrong answer", "0.0", "translate:wrong" },
-	VerdictCase{ "trip_wrong_output_format", "tripjudge", "trip.in", "trip.ans", "wof.out", 43, "Wrong output format", 2,
-		"wrong output format Wrong output format", "0.0", "translate:wrong" },
-	VerdictCase{ "trip_wrong_format", "tripjudge", "trip.in", "trip.ans", "wf.out", 43, "Wrong format", 2, "wrong output format Wrong format", "0.0",
+	VerdictCase{ "trip_ok", "tripjudge", "trip.in", "trip.ans", "ok.out", 42, "OK", 0, "ok OK", 0, "1.0", "translate:success" },
+	VerdictCase{ "trip_wrong_answer", "tripjudge", "trip.in", "trip.ans", "wa.out", 43, "Wrong answer", 1, "wrong answer Wrong answer", 5, "0.0",
 		"translate:wrong" },
-	VerdictCase{ "plain_ok", "plainjudge", "trip.in", "plain.ans", "plain-ok.out", 42, "OK", 0, "ok OK", "1.0", "translate:success" },
-	VerdictCase{ "plain_wrong_answer", "plainjudge", "trip.in", "plain.ans", "plain-wa.out", 43, "Wrong answer", 1, "wrong answer Wrong answer", "0.0",
+	// CMS shows the contestant the judge's words for a format error.
+	VerdictCase{ "trip_wrong_output_format", "tripjudge", "trip.in", "trip.ans", "wof.out", 43, "Wrong output format", 2,
+		"wrong output format Wrong output format", 4, "0.0", "Wrong output format" },
+	VerdictCase{ "trip_wrong_format", "tripjudge", "trip.in", "trip.ans", "wf.out", 43, "Wrong format", 2, "wrong output format Wrong format", 4, "0.0",
+		"Wrong format" },
+	VerdictCase{ "plain_ok", "plainjudge", "trip.in", "plain.ans", "plain-ok.out", 42, "OK", 0, "ok OK", 0, "1.0", "translate:success" },
+	VerdictCase{ "plain_wrong_answer", "plainjudge", "trip.in", "plain.ans", "plain-wa.out", 43, "Wrong answer", 1, "wrong answer Wrong answer", 5, "0.0",
 		"translate:wrong" },
 	// Through the package protocol the output is standard input, so it
 	// always exists.
-	VerdictCase{ "plain_missing_output", "plainjudge", "trip.in", "plain.ans", "absent.out", 0, "", 2, "wrong output format Wrong output format", "0.0",
-		"translate:wrong" }),
+	VerdictCase{ "plain_missing_output", "plainjudge", "trip.in", "plain.ans", "absent.out", 0, "", 2, "wrong output format Wrong output format", 4, "0.0",
+		"Wrong output format" }),
 	[](const auto &info) { return std::string(info.param.name); });
 
+// A judge failure's reason reaches the jury once: under package in
+// judgemessage.txt alone.
 TEST(JudgeBridge, RuntimeErrorIsAJudgeFailure)
 {
 	Judging s;
 	RunResult p = s.bridge({ "package", "tripjudge", "broken.in", "trip.ans", s.feedback }, "ok.out");
 	EXPECT_EQ(p.exitStatus, 1);
-	EXPECT_EQ(p.err, "judgebridge: tripjudge stopped: Runtime error 106 at 0A3C:0160.\n");
+	EXPECT_EQ(p.err, "");
 	EXPECT_EQ(s.feedbackText(), "judge error: tripjudge stopped: Runtime error 106 at 0A3C:0160.\n");
 	RunResult t = s.bridge({ "testlib", "tripjudge", "broken.in", "ok.out", "trip.ans" });
 	EXPECT_EQ(t.exitStatus, 3);
 	EXPECT_EQ(t.err, "FAIL tripjudge stopped: Runtime error 106 at 0A3C:0160.\n");
-	RunResult m = s.bridge({ "cms", "tripjudge", "absent.in", "trip.ans", "ok.out" });
+	RunResult e = s.bridge({ "ejudge", "tripjudge", "broken.in", "ok.out", "trip.ans" });
+	EXPECT_EQ(e.exitStatus, 6);
+	EXPECT_EQ(e.err, "FAIL tripjudge stopped: Runtime error 106 at 0A3C:0160.\n");
+	RunResult m = s.bridge({ "cms", "tripjudge", "broken.in", "trip.ans", "ok.out" });
 	EXPECT_EQ(m.exitStatus, 1);
 	EXPECT_EQ(m.out, "");
-	EXPECT_EQ(m.err, "judgebridge: tripjudge stopped: Runtime error 002 at 0A3C:0012.\n");
-	EXPECT_TRUE(s.tmpEmpty());
+	EXPECT_EQ(m.err, "judgebridge: tripjudge stopped: Runtime error 106 at 0A3C:0160.\n");
+	EXPECT_TRUE(s.nothingLeft());
 }
 
 // Fake judges beside a copy of the bridge: each way a judge can fail is a
@@ -162,15 +185,16 @@ TEST(JudgeBridge, FakeJudgeFailures)
 		std::string copy = bin + "/judgebridge";
 		RunResult p = s.bridge({ "package", row.judge, "trip.in", "trip.ans", s.feedback }, "ok.out", copy);
 		EXPECT_EQ(p.exitStatus, 1) << row.script;
-		EXPECT_NE(p.err.find(row.description), std::string::npos) << p.err;
+		EXPECT_EQ(p.err, "");
 		EXPECT_EQ(s.feedbackText().rfind("judge error: ", 0), 0u);
+		EXPECT_NE(s.feedbackText().find(row.description), std::string::npos) << s.feedbackText();
 		RunResult t = s.bridge({ "testlib", row.judge, "trip.in", "ok.out", "trip.ans" }, "", copy);
 		EXPECT_EQ(t.exitStatus, 3) << row.script;
 		EXPECT_EQ(t.err.rfind("FAIL ", 0), 0u) << t.err;
 		RunResult m = s.bridge({ "cms", row.judge, "trip.in", "trip.ans", "ok.out" }, "", copy);
 		EXPECT_EQ(m.exitStatus, 1) << row.script;
 		EXPECT_EQ(m.out, "");
-		EXPECT_TRUE(s.tmpEmpty()) << row.script;
+		EXPECT_TRUE(s.nothingLeft()) << row.script;
 	}
 }
 
@@ -206,6 +230,67 @@ TEST(JudgeBridge, UsageErrors)
 	EXPECT_FALSE(fileExists(s.dir.file("judgemessage.txt"))) << "no feedback directory, no feedback file";
 }
 
+// The bridge's own failures, before any judge runs: each is the protocol's
+// judge failure (never a verdict), and no private directory stays behind.
+TEST(JudgeBridge, OwnFailures)
+{
+	const std::string longName(5000, 'p');
+	struct Row {
+		const char *name;
+		std::vector<std::string> args;	// after the protocol; FB is the feedback directory
+		const char *stdinFile;		// for package
+		bool readOnlyFeedback;
+		std::string reason;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "long problem path", { "tripjudge", "/" + longName + "/trip.in", "trip.ans", "FB" }, "ok.out", false, "File name too long" },
+		     { "long answer path", { "tripjudge", "trip.in", longName + "/trip.ans", "FB" }, "ok.out", false, "File name too long" },
+		     { "standard input a directory", { "tripjudge", "trip.in", "trip.ans", "FB" }, "tmp", false, "Is a directory" },
+		     { "no feedback directory", { "tripjudge", "trip.in", "trip.ans", "FB/absent" }, "ok.out", false, "No such file or directory" },
+		     { "no feedback directory, plainjudge", { "plainjudge", "trip.in", "plain.ans", "FB/absent" }, "plain-ok.out", false,
+			     "No such file or directory" },
+		     { "read-only feedback directory", { "tripjudge", "trip.in", "trip.ans", "FB" }, "ok.out", true, "Permission denied" },
+	     }) {
+		Judging s;
+		std::vector<std::string> args = { "package" };
+		for (const std::string &a : row.args)
+			args.push_back(a.rfind("FB", 0) == 0 ? s.feedback + a.substr(2) : a);
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", s.tmp } };
+		o.stdinFile = s.dir.file(row.stdinFile);
+		if (row.readOnlyFeedback) {
+			// Root writes anywhere: this one runs as nobody.
+			chmod(s.dir.path().c_str(), 0755);
+			chmod(s.tmp.c_str(), 0777);
+			chmod(s.feedback.c_str(), 0555);
+			o.unprivileged = true;
+		}
+		args.insert(args.begin(), Bridge);
+		RunResult r = runProgram(args, o);
+		EXPECT_EQ(r.exitStatus, 1) << row.name << ": " << r.err;
+		// Where the feedback directory takes it, the reason is there alone.
+		std::string told = r.err + readFile(s.feedback + "/judgemessage.txt");
+		EXPECT_NE(told.find(row.reason), std::string::npos) << row.name << ": " << told;
+		EXPECT_EQ(told.find(row.reason), told.rfind(row.reason)) << row.name << ": " << told;
+		EXPECT_EQ(r.out, "") << row.name;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+		if (!row.readOnlyFeedback && std::string(row.args[3]) == "FB") {
+			EXPECT_EQ(s.feedbackText().rfind("judge error: ", 0), 0u) << row.name;
+		}
+		chmod(s.feedback.c_str(), 0755);
+	}
+	// The same long path under the other protocols.
+	Judging s;
+	RunResult t = s.bridge({ "testlib", "tripjudge", "/" + longName + "/trip.in", "ok.out", "trip.ans" });
+	EXPECT_EQ(t.exitStatus, 3);
+	EXPECT_EQ(t.err.rfind("FAIL ", 0), 0u) << t.err;
+	RunResult m = s.bridge({ "cms", "tripjudge", "trip.in", "trip.ans", longName + "/ok.out" });
+	EXPECT_EQ(m.exitStatus, 1);
+	EXPECT_EQ(m.out, "");
+	EXPECT_TRUE(s.nothingLeft());
+}
+
 // Paths with blanks and of more than 79 bytes reach the judge unharmed.
 TEST(JudgeBridge, AnyPath)
 {
@@ -235,7 +320,7 @@ TEST(JudgeBridge, LargeOutputOnStandardInput)
 	RunResult piped = runProgram({ "/bin/sh", "-c", "cat big.out | " + Bridge + " package tripjudge trip.in trip.ans feedback" },
 	    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
 	EXPECT_EQ(piped.exitStatus, 42) << piped.err;
-	EXPECT_TRUE(s.tmpEmpty());
+	EXPECT_TRUE(s.nothingLeft());
 }
 
 // Twenty judgings at once from one directory each get their own verdict.
@@ -265,7 +350,7 @@ TEST(JudgeBridge, ConcurrentJudgingsInOneDirectory)
 		EXPECT_EQ(WEXITSTATUS(status), i % 2 ? 43 : 42) << i;
 		EXPECT_EQ(readFile(s.dir.file("fb" + std::to_string(i)) + "/judgemessage.txt"), i % 2 ? "Wrong answer\n" : "OK\n");
 	}
-	EXPECT_TRUE(s.tmpEmpty());
+	EXPECT_TRUE(s.nothingLeft());
 	EXPECT_FALSE(fileExists(s.dir.file("res.out")));
 }
 
@@ -300,15 +385,15 @@ TEST(JudgeBridge, SignalRemovesPrivateDirectory)
 					execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", s.feedback.c_str(),
 					    (char *)nullptr);
 				} else {
-					execl(Bridge.c_str(), Bridge.c_str(), "testlib", "tripjudge", "trip.in", "ok.out", "fifo", (char *)nullptr);
+					execl(Bridge.c_str(), Bridge.c_str(), "testlib", "tripjudge", "trip.in", "fifo", "trip.ans", (char *)nullptr);
 				}
 				_exit(101);
 			}
 			// Wait until the private directory exists and holds the run.
-			for (int i = 0; i < 400 && s.tmpEmpty(); i++)
+			for (int i = 0; i < 400 && s.nothingLeft(); i++)
 				usleep(5000);
 			usleep(100000);
-			EXPECT_FALSE(s.tmpEmpty());
+			EXPECT_FALSE(s.nothingLeft());
 			kill(pid, sig);
 			int status;
 			waitpid(pid, &status, 0);
@@ -316,9 +401,625 @@ TEST(JudgeBridge, SignalRemovesPrivateDirectory)
 			if (WIFSIGNALED(status)) {
 				EXPECT_EQ(WTERMSIG(status), sig);
 			}
-			EXPECT_TRUE(s.tmpEmpty()) << "signal " << sig << (blockOnStdin ? " on standard input" : " in the judge");
+			EXPECT_TRUE(s.nothingLeft()) << "signal " << sig << (blockOnStdin ? " on standard input" : " in the judge");
 		}
 	}
+}
+
+}
+
+namespace {
+
+using namespace trip;
+
+const std::string HomeUtf8 = "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd0\xbd\xd0\xb8\xd0\xba\xd0\xbe\xd0\xbb\xd0\xb0\xd0\xb5\xd0\xb2\xd1\x81\xd0\xba";
+
+// --text utf8: every file the judge reads is converted on its way in; the
+// same files without it are judged as they stand.
+TEST(JudgeBridgeText, Utf8Conversion)
+{
+	struct Row {
+		const char *name;
+		std::string problem, answer, output;
+		int withoutStatus;	// testlib's exit status without --text
+		int withStatus;		// and with it
+	};
+	const std::string lfProblem = "1\nA 10 2\n0 1 100\n1 0 100 1 2 3 4 5\n";
+	for (const Row &row : std::vector<Row>{
+		     { "output with LF and the home city in UTF-8", Example, J220, "220\nA 1\n" + HomeUtf8 + " 4\n", 2, 0 },
+		     { "every file with LF", lfProblem, "220\n", "220\nA 1\n" + HomeUtf8 + " 4\n", 3, 0 },
+		     { "byte-order mark and CR LF", Example, "\xef\xbb\xbf" "220\r\n", "\xef\xbb\xbf" "220\r\nA 1\r\n" + HomeUtf8 + " 4\r\n", 2, 0 },
+		     { "already code page 866 with CR LF", Example, J220, lines({ "220", "A 1", Home + " 4" }), 0, 0 },
+		     { "code page 866 with LF", Example, J220, "220\nA 1\n" + Home + " 4\n", 2, 0 },
+		     { "a wrong answer stays wrong", Example, J220, "220\nA 5\n" + HomeUtf8 + " 4\n", 2, 1 },
+		     { "a character code page 866 lacks stays as it is", Example, J220, "220\nA 1\n" + HomeUtf8 + "\xe2\x82\xac 4\n", 2, 2 },
+	     }) {
+		Judging s;
+		s.dir.write("u.in", row.problem);
+		s.dir.write("u.ans", row.answer);
+		s.dir.write("u.out", row.output);
+		RunResult without = s.bridge({ "testlib", "tripjudge", "u.in", "u.out", "u.ans" });
+		EXPECT_EQ(without.exitStatus, row.withoutStatus) << row.name << ": " << without.err;
+		RunResult with = s.bridge({ "--text", "utf8", "testlib", "tripjudge", "u.in", "u.out", "u.ans" });
+		EXPECT_EQ(with.exitStatus, row.withStatus) << row.name << ": " << with.err;
+		// Standard input is converted too, regular file or not.
+		RunResult package = s.bridge({ "--text", "utf8", "package", "tripjudge", "u.in", "u.ans", s.feedback }, "u.out");
+		EXPECT_EQ(package.exitStatus, row.withStatus == 0 ? 42 : 43) << row.name << ": " << package.err;
+		RunResult piped = runProgram({ "/bin/sh", "-c", "cat u.out | " + Bridge + " --text utf8 package tripjudge u.in u.ans feedback" },
+		    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+		EXPECT_EQ(piped.exitStatus, row.withStatus == 0 ? 42 : 43) << row.name << " through a pipe: " << piped.err;
+		RunResult cms = s.bridge({ "--text", "utf8", "cms", "tripjudge", "u.in", "u.ans", "u.out" });
+		EXPECT_EQ(cms.out, row.withStatus == 0 ? "1.0\n" : "0.0\n") << row.name;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+	// plainjudge's answer and output pass through the same conversion.
+	Judging s;
+	s.dir.write("p.ans", "1 2 \xd0\x9d\n");
+	s.dir.write("p.out", "1 2 \x8d\r\n");
+	EXPECT_EQ(s.bridge({ "testlib", "plainjudge", "x", "p.out", "p.ans" }).exitStatus, 1);
+	EXPECT_EQ(s.bridge({ "--text", "utf8", "testlib", "plainjudge", "x", "p.out", "p.ans" }).exitStatus, 0);
+	// An output that cannot be read is the contestant's missing output.
+	EXPECT_EQ(s.bridge({ "--text", "utf8", "testlib", "tripjudge", "trip.in", "absent.out", "trip.ans" }).err, "wrong output format Wrong output format\n");
+	EXPECT_EQ(s.bridge({ "--text", "latin1", "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }).exitStatus, 64);
+}
+
+// testlib's whole command line: --testset and --group pairs anywhere, a
+// result file, and -appes for XML in it.
+TEST(JudgeBridgeTestlib, CommandLine)
+{
+	const std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+	struct Row {
+		const char *name;
+		std::vector<std::string> args;	// after "testlib tripjudge"
+		int status;
+		std::string err;
+		std::string resultFile;		// expected content of res.txt; empty: none made
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "pairs first", { "--testset", "tests", "--group", "g1", "trip.in", "ok.out", "trip.ans" }, 0, "ok OK\n", "" },
+		     { "pairs between", { "trip.in", "--group", "g1", "wa.out", "--testset", "t", "trip.ans" }, 1, "wrong answer Wrong answer\n", "" },
+		     { "pairs last", { "trip.in", "ok.out", "trip.ans", "--testset", "t" }, 0, "ok OK\n", "" },
+		     { "result file", { "trip.in", "wa.out", "trip.ans", "res.txt" }, 1, "See file to check exit message\n", "wrong answer Wrong answer\n" },
+		     { "appes accepted", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes" }, 0, "See file to check exit message\n",
+			     xml + "<result outcome = \"accepted\">OK</result>\n" },
+		     { "appes wrong answer", { "--group", "g", "trip.in", "wa.out", "trip.ans", "res.txt", "-appes" }, 1, "See file to check exit message\n",
+			     xml + "<result outcome = \"wrong-answer\">Wrong answer</result>\n" },
+		     { "appes presentation error", { "trip.in", "wof.out", "trip.ans", "res.txt", "-appes" }, 2, "See file to check exit message\n",
+			     xml + "<result outcome = \"presentation-error\">Wrong output format</result>\n" },
+		     { "appes fail, escaped", { "broken.in", "ok.out", "trip.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
+			     xml + "<result outcome = \"fail\">tripjudge stopped: Runtime error 106 at 0A3C:0160.</result>\n" },
+		     { "appes fail on the jury's side, escaped", { "trip.in", "ok.out", "<a&b>", "res.txt", "-appes" }, 3, "See file to check exit message\n",
+			     xml + "<result outcome = \"fail\">cannot open the jury's answer &lt;a&amp;b&gt;: No such file or directory</result>\n" },
+		     { "testset without value", { "trip.in", "ok.out", "trip.ans", "--testset" }, 3, "FAIL malformed command line: --testset without a value", "" },
+		     { "two paths", { "trip.in", "ok.out" }, 3, "FAIL malformed command line: 2 paths", "" },
+		     { "six paths", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes", "more" }, 3, "FAIL malformed command line: 6 paths", "" },
+		     { "not appes after the result file", { "trip.in", "ok.out", "trip.ans", "res.txt", "-xml" }, 3,
+			     "FAIL malformed command line: \"-xml\" after the result file", "" },
+	     }) {
+		Judging s;
+		std::vector<std::string> args = { "testlib", "tripjudge" };
+		args.insert(args.end(), row.args.begin(), row.args.end());
+		RunResult r = s.bridge(args);
+		EXPECT_EQ(r.exitStatus, row.status) << row.name << ": " << r.err;
+		if (row.status == 3 && row.resultFile.empty()) {
+			EXPECT_NE(r.err.find(row.err), std::string::npos) << row.name << ": " << r.err;
+		} else {
+			EXPECT_EQ(r.err, row.err) << row.name;
+		}
+		EXPECT_EQ(readFile(s.dir.file("res.txt")), row.resultFile) << row.name;
+		EXPECT_EQ(fileExists(s.dir.file("res.txt")), !row.resultFile.empty()) << row.name;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+}
+
+// A run with limits, as a sandbox sets them.
+RunResult
+runLimited(const std::vector<std::string> &args, const std::string &cwd, const std::string &tmp, const std::string &stdinFile, rlim_t fileSize)
+{
+	TempDir capture;
+	std::string err = capture.file("err");
+	pid_t pid = fork();
+	if (pid == 0) {
+		int in = open(stdinFile.c_str(), O_RDONLY);
+		int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (in < 0 || e < 0 || dup2(in, 0) != 0 || dup2(e, 2) != 2 || chdir(cwd.c_str()) != 0)
+			_exit(120);
+		setenv("TMPDIR", tmp.c_str(), 1);
+		rlimit limit = { fileSize, fileSize };
+		setrlimit(RLIMIT_FSIZE, &limit);
+		std::vector<char *> argv;
+		for (const std::string &a : args)
+			argv.push_back(const_cast<char *>(a.c_str()));
+		argv.push_back(nullptr);
+		execv(argv[0], argv.data());
+		_exit(121);
+	}
+	int status;
+	waitpid(pid, &status, 0);
+	RunResult r;
+	r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+	r.err = readFile(err);
+	return r;
+}
+
+// A regular file on standard input is judged where it stands: a 5 MiB
+// output under a 1 MiB file-size limit gets its verdict. With --text utf8
+// it must be converted, and a copy past the limit fails with EFBIG (the
+// bridge ignores SIGXFSZ): a judge failure, not the bridge's death.
+TEST(JudgeBridge, RegularStandardInputIsNotCopied)
+{
+	Judging s;
+	s.dir.write("big.out", lines({ "220", "A 1", Home + " 4" }) + std::string(5 << 20, 'z'));
+	RunResult r = runLimited({ Bridge, "package", "tripjudge", "trip.in", "trip.ans", s.feedback }, s.dir.path(), s.tmp, s.dir.file("big.out"), 1 << 20);
+	EXPECT_EQ(r.exitStatus, 42) << r.err;
+	EXPECT_EQ(s.feedbackText(), "OK\n");
+	RunResult plain = runLimited({ Bridge, "package", "plainjudge", "x", "plain.ans", s.feedback }, s.dir.path(), s.tmp, s.dir.file("big.out"), 1 << 20);
+	EXPECT_EQ(plain.exitStatus, 43) << plain.err;
+	RunResult text = runLimited({ Bridge, "--text", "utf8", "package", "tripjudge", "trip.in", "trip.ans", s.feedback }, s.dir.path(), s.tmp,
+	    s.dir.file("big.out"), 1 << 20);
+	EXPECT_EQ(text.exitStatus, 1) << text.err;
+	EXPECT_NE(s.feedbackText().find("cannot hold standard input: File too large"), std::string::npos) << s.feedbackText();
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+// Where the judge runs: inside the feedback directory for package, else
+// under $TMPDIR, then /tmp. A fake judge tells its directory.
+TEST(JudgeBridge, PrivateDirectoryPlace)
+{
+	struct Row {
+		const char *protocol;
+		const char *tmpdir;	// FB, TMP or as it stands
+		const char *expected;	// the directory the private one is made in
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "package", "TMP", "FB" },
+		     { "testlib", "TMP", "TMP" },
+		     { "cms", "TMP", "TMP" },
+		     { "testlib", "/nonexistent", "/tmp" },
+		     { "ejudge", "", "/tmp" },
+	     }) {
+		Judging s;
+		std::string bin = s.dir.file("bin");
+		mkdir(bin.c_str(), 0755);
+		writeFile(bin + "/judgebridge", readFile(Bridge));
+		chmod((bin + "/judgebridge").c_str(), 0755);
+		s.dir.script("bin/tripjudge", "pwd > " + s.dir.file("where") + "\nprintf '0\\r\\nOK\\r\\n' > res.out\n");
+		auto place = [&](const std::string &p) { return p == "FB" ? s.feedback : p == "TMP" ? s.tmp : p; };
+		std::vector<std::string> args = { bin + "/judgebridge", row.protocol, "tripjudge", "trip.in" };
+		if (std::string(row.protocol) == "package")
+			args.insert(args.end(), { "trip.ans", s.feedback });
+		else
+			args.insert(args.end(), { "ok.out", "trip.ans" });
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", place(row.tmpdir) } };
+		o.stdinFile = s.dir.file("ok.out");
+		RunResult r = runProgram(args, o);
+		EXPECT_NE(r.exitStatus, 1) << row.protocol << ": " << r.err;
+		std::string where = readFile(s.dir.file("where"));
+		EXPECT_EQ(where.rfind(place(row.expected) + "/judgebridge.", 0), 0u) << row.protocol << " " << row.tmpdir << ": " << where;
+		EXPECT_TRUE(s.nothingLeft());
+	}
+}
+
+// judgemessage.txt is replaced, not truncated: a file linked to the old
+// one keeps its bytes, and no fresh name stays behind.
+TEST(JudgeBridge, FeedbackFileReplaced)
+{
+	Judging s;
+	s.dir.write("feedback/judgemessage.txt", "an old message\n");
+	ASSERT_EQ(link(s.dir.file("feedback/judgemessage.txt").c_str(), s.dir.file("old").c_str()), 0);
+	RunResult r = s.bridge({ "package", "tripjudge", "trip.in", "trip.ans", s.feedback }, "wa.out");
+	EXPECT_EQ(r.exitStatus, 43);
+	EXPECT_EQ(s.feedbackText(), "Wrong answer\n");
+	EXPECT_EQ(readFile(s.dir.file("old")), "an old message\n");
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+// --help and --version on standard output; exit 0.
+TEST(JudgeBridge, HelpAndVersion)
+{
+	Judging s;
+	RunResult v = s.bridge({ "--version" });
+	EXPECT_EQ(v.exitStatus, 0);
+	EXPECT_EQ(v.out, std::string("judgebridge ") + JUDGES_VERSION + "\n");
+	RunResult h = s.bridge({ "--help" });
+	EXPECT_EQ(h.exitStatus, 0);
+	EXPECT_EQ(h.out.rfind("usage: judgebridge [--text utf8] package", 0), 0u) << h.out;
+	EXPECT_NE(h.out.find("ejudge"), std::string::npos);
+	EXPECT_EQ(h.err, "");
+}
+
+// cms: an outcome that cannot be written is a failure exit, not 0.
+TEST(JudgeBridge, CmsOutcomeNotWritten)
+{
+	Judging s;
+	for (bool closed : { true, false }) {
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int null = open("/dev/null", O_WRONLY);
+			dup2(null, 2);
+			if (closed)
+				close(1);
+			else
+				dup2(open("/dev/full", O_WRONLY), 1);
+			execl(Bridge.c_str(), Bridge.c_str(), "cms", "tripjudge", "trip.in", "trip.ans", "ok.out", (char *)nullptr);
+			_exit(101);
+		}
+		int status;
+		waitpid(pid, &status, 0);
+		ASSERT_TRUE(WIFEXITED(status));
+		EXPECT_EQ(WEXITSTATUS(status), 1) << (closed ? "closed" : "full");
+	}
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+}
+
+#include "self.h"
+
+namespace {
+
+// Without /proc the bridge finds itself, and so the judges, from argv[0]
+// as the shell found it.
+TEST(JudgeBridgeSelf, WithoutProc)
+{
+	TempDir dir;
+	mkdir(dir.file("bin").c_str(), 0755);
+	dir.script("bin/judgebridge", "exit 0\n");
+	mkdir(dir.file("links").c_str(), 0755);
+	ASSERT_EQ(symlink("../bin/judgebridge", dir.file("links/judgebridge").c_str()), 0);
+	char here[4096];
+	ASSERT_NE(getcwd(here, sizeof here), nullptr);
+	const std::string cwd = here;
+	struct Row {
+		const char *argv0;
+		const char *path;	// PATH for the lookup of a bare name
+		std::string directory;	// empty: not found
+		std::string reason;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "BIN/judgebridge", "/usr/bin", "BIN", "" },
+		     { "judgebridge", "/nonexistent:BIN", "BIN", "" },
+		     { "LINKS/judgebridge", "/usr/bin", "BIN", "" },
+		     { "judgebridge", "LINKS", "BIN", "" },
+		     { "judgebridge", "/nonexistent", "", "\"judgebridge\" is no program along PATH" },
+		     { "", "BIN", "", "started without a name" },
+	     }) {
+		auto expand = [&](std::string s) {
+			for (const auto &[word, name] : { std::pair<std::string, std::string>{ "BIN", "bin" }, { "LINKS", "links" } }) {
+				size_t at = s.find(word);
+				if (at != std::string::npos)
+					s.replace(at, word.size(), dir.file(name));
+			}
+			return s;
+		};
+		std::string argv0 = expand(row.argv0);
+		std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+		setenv("PATH", expand(row.path).c_str(), 1);
+		std::string error;
+		std::string found = ownDirectory("/nonexistent/exe", argv0.c_str(), error);
+		setenv("PATH", oldPath.c_str(), 1);
+		EXPECT_EQ(found, row.directory.empty() ? "" : expand(row.directory)) << row.argv0 << ": " << error;
+		if (!row.reason.empty()) {
+			EXPECT_NE(error.find("/nonexistent/exe: No such file or directory"), std::string::npos) << error;
+			EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+		}
+	}
+	// A relative argv[0] is made absolute: the judge runs from elsewhere.
+	ASSERT_EQ(chdir(dir.path().c_str()), 0);
+	std::string error;
+	EXPECT_EQ(ownDirectory("/nonexistent/exe", "bin/judgebridge", error), dir.file("bin"));
+	ASSERT_EQ(chdir(cwd.c_str()), 0);
+	// With /proc, the kernel's link.
+	EXPECT_EQ(ownDirectory("/proc/self/exe", "whatever", error).empty(), false);
+}
+
+}
+
+namespace {
+
+using namespace trip;
+
+// A judging directory with a copy of the bridge beside fake judges.
+struct FakeJudging : Judging {
+	std::string bin = dir.file("bin");
+	std::string copy = bin + "/judgebridge";
+	FakeJudging()
+	{
+		mkdir(bin.c_str(), 0755);
+		writeFile(copy, readFile(Bridge));
+		chmod(copy.c_str(), 0755);
+		// A program of a name of its own, to find whatever is left running.
+		writeFile(bin + "/sleeper", readFile("/bin/sleep"));
+		chmod((bin + "/sleeper").c_str(), 0755);
+	}
+	void judge(const char *name, const std::string &script) { dir.script(std::string("bin/") + name, script); }
+	RunResult run(std::vector<std::string> args, const std::string &stdinFile = "") { return bridge(args, stdinFile, copy); }
+	// The processes running this directory's sleeper now.
+	std::vector<pid_t> leftRunningNow() const
+	{
+		std::vector<pid_t> left;
+		for (const std::string &entry : entries("/proc")) {
+			if (entry.find_first_not_of("0123456789") != std::string::npos)
+				continue;
+			std::string cmd = readFile("/proc/" + entry + "/cmdline");
+			std::string stat = readFile("/proc/" + entry + "/stat");
+			size_t close = stat.rfind(')');
+			bool zombie = close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+			if (cmd.rfind(bin + "/sleeper", 0) == 0 && !zombie)
+				left.push_back(std::stoi(entry));
+		}
+		return left;
+	}
+	// The same once any already being ended has had a moment to go: an
+	// orphan stays. Whatever stays is ended here, after it is counted.
+	std::vector<pid_t> leftRunning() const
+	{
+		std::vector<pid_t> left;
+		for (int round = 0; round < 300; round++) {
+			left = leftRunningNow();
+			if (left.empty())
+				break;
+			usleep(10000);
+		}
+		for (pid_t pid : left)
+			kill(pid, SIGKILL);
+		return left;
+	}
+};
+
+// The jury's and the host's side is checked before the judge runs: each
+// fault is the protocol's judge failure with its reason, never a verdict.
+TEST(JudgeBridgeFaults, JuryAndHostSide)
+{
+	struct Row {
+		const char *name;
+		const char *judge;
+		std::string input, answer;
+		std::optional<std::string> path;	// PATH for the run
+		bool unprivileged;
+		std::string reason;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "no answer, tripjudge", "tripjudge", "trip.in", "/nonexistent.ans", std::nullopt, false,
+			     "cannot open the jury's answer /nonexistent.ans: No such file or directory" },
+		     { "no answer, plainjudge", "plainjudge", "x", "/nonexistent.ans", std::nullopt, false,
+			     "cannot open the jury's answer /nonexistent.ans: No such file or directory" },
+		     { "empty answer path", "tripjudge", "trip.in", "", std::nullopt, false, "the jury's answer is an empty path" },
+		     { "answer a directory", "plainjudge", "x", "tmp", std::nullopt, false, "the jury's answer tmp is not a regular file" },
+		     { "answer a fifo", "tripjudge", "trip.in", "fifo", std::nullopt, false, "the jury's answer fifo is not a regular file" },
+		     { "answer unreadable", "tripjudge", "trip.in", "secret.ans", std::nullopt, true,
+			     "cannot open the jury's answer secret.ans: Permission denied" },
+		     { "no problem file", "tripjudge", "absent.in", "trip.ans", std::nullopt, false,
+			     "cannot open the problem file absent.in: No such file or directory" },
+		     { "problem file a directory", "tripjudge", "tmp", "trip.ans", std::nullopt, false, "the problem file tmp is not a regular file" },
+		     { "no diff along PATH", "plainjudge", "x", "plain.ans", "/nonexistent", false, "plainjudge would find no diff along PATH" },
+	     }) {
+		Judging s;
+		mkfifo(s.dir.file("fifo").c_str(), 0644);
+		s.dir.write("secret.ans", "220\r\n");
+		chmod(s.dir.file("secret.ans").c_str(), 0);
+		chmod(s.dir.path().c_str(), 0755);
+		chmod(s.tmp.c_str(), 0777);
+		chmod(s.feedback.c_str(), 0777);
+		const char *out = std::string(row.judge) == "plainjudge" ? "plain.ans" : "ok.out";
+		auto run = [&](std::vector<std::string> args, const std::string &in) {
+			args.insert(args.begin(), Bridge);
+			RunOptions o;
+			o.cwd = s.dir.path();
+			o.env = { { "TMPDIR", s.tmp } };
+			if (row.path)
+				o.env["PATH"] = row.path;
+			o.unprivileged = row.unprivileged;
+			if (!in.empty())
+				o.stdinFile = s.dir.file(in);
+			return runProgram(args, o);
+		};
+		RunResult t = run({ "testlib", row.judge, row.input, out, row.answer }, "");
+		EXPECT_EQ(t.exitStatus, 3) << row.name;
+		EXPECT_EQ(t.err, "FAIL " + row.reason + "\n") << row.name;
+		RunResult e = run({ "ejudge", row.judge, row.input, out, row.answer }, "");
+		EXPECT_EQ(e.exitStatus, 6) << row.name;
+		RunResult m = run({ "cms", row.judge, row.input, row.answer, out }, "");
+		EXPECT_EQ(m.exitStatus, 1) << row.name;
+		EXPECT_EQ(m.out, "") << row.name;
+		EXPECT_EQ(m.err, "judgebridge: " + row.reason + "\n") << row.name;
+		RunResult p = run({ "package", row.judge, row.input, row.answer, s.feedback }, out);
+		EXPECT_EQ(p.exitStatus, 1) << row.name;
+		EXPECT_EQ(s.feedbackText(), "judge error: " + row.reason + "\n") << row.name;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+}
+
+// The judge's standard error (diff's report of its trouble) reaches the
+// jury after the verdict, never the contestant.
+TEST(JudgeBridgeFaults, JudgeStandardErrorToTheJury)
+{
+	struct Row {
+		const char *judge;
+		const char *script;
+		int packageStatus;
+		std::string judgemessage;
+		std::string testlibLine;
+		std::string cmsOut, cmsErr;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "plainjudge", "echo 'diff: memory exhausted' >&2; printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 2", 43,
+			     "Wrong answer\nplainjudge's standard error: diff: memory exhausted\n",
+			     "wrong answer Wrong answer (plainjudge's standard error: diff: memory exhausted)", "0.0\n", "translate:wrong\n" },
+		     { "tripjudge", "printf 'one\\ntwo\\n' >&2; printf '0\\r\\nOK\\r\\n' > res.out", 42,
+			     "OK\ntripjudge's standard error: one\ntripjudge's standard error: two\n", "ok OK (tripjudge's standard error: one; two)", "1.0\n",
+			     "translate:success\n" },
+		     { "tripjudge", "echo oops >&2; exit 7", 1, "judge error: tripjudge ended with exit status 7\ntripjudge's standard error: oops\n",
+			     "FAIL tripjudge ended with exit status 7 (tripjudge's standard error: oops)", "",
+			     "judgebridge: tripjudge ended with exit status 7 (tripjudge's standard error: oops)\n" },
+	     }) {
+		FakeJudging s;
+		s.judge(row.judge, std::string(row.script) + "\n");
+		const char *ans = std::string(row.judge) == "plainjudge" ? "plain.ans" : "trip.ans";
+		RunResult p = s.run({ "package", row.judge, "trip.in", ans, s.feedback }, "ok.out");
+		EXPECT_EQ(p.exitStatus, row.packageStatus) << row.script;
+		EXPECT_EQ(s.feedbackText(), row.judgemessage) << row.script;
+		EXPECT_EQ(p.err, "") << row.script;
+		RunResult t = s.run({ "testlib", row.judge, "trip.in", "ok.out", ans });
+		EXPECT_EQ(t.err, row.testlibLine + "\n") << row.script;
+		RunResult m = s.run({ "cms", row.judge, "trip.in", ans, "ok.out" });
+		EXPECT_EQ(m.out, row.cmsOut) << row.script;
+		EXPECT_EQ(m.err, row.cmsErr) << row.script;
+		EXPECT_TRUE(s.nothingLeft());
+	}
+}
+
+// Whatever the judge leaves in the private directory goes with it, and
+// whatever it leaves running (plainjudge's diff) is ended with it: the
+// judge has a process group of its own.
+TEST(JudgeBridgeFaults, NothingLeftBehind)
+{
+	FakeJudging s;
+	s.judge("tripjudge",
+	    "mkdir -p a/b/c && touch a/b/c/f a/x .hidden && ln -s / root && ln -s " + s.dir.file("trip.in") +
+		" keep && mkfifo a/b/fifo && chmod 0 a/x\n"
+		"\"$(dirname \"$0\")/sleeper\" 1000 >/dev/null 2>&1 &\n"
+		"printf '0\\r\\nOK\\r\\n' > res.out\n");
+	for (const char *protocol : { "package", "testlib" }) {
+		RunResult r = std::string(protocol) == "package" ? s.run({ protocol, "tripjudge", "trip.in", "trip.ans", s.feedback }, "ok.out")
+								 : s.run({ protocol, "tripjudge", "trip.in", "ok.out", "trip.ans" });
+		EXPECT_TRUE(r.exitStatus == 42 || r.exitStatus == 0) << protocol << ": " << r.err;
+		EXPECT_TRUE(s.nothingLeft()) << protocol;
+		EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{}) << protocol;
+	}
+	EXPECT_EQ(readFile(s.dir.file("trip.in")), Example) << "a link's target is never touched";
+}
+
+// Run by an unprivileged user, a judge that closes a directory to itself
+// still leaves nothing behind.
+TEST(JudgeBridgeFaults, ClosedDirectoryRemoved)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "mkdir -p a/b && touch a/b/f && chmod 0 a/b a\nprintf '0\\r\\nOK\\r\\n' > res.out\n");
+	chmod(s.dir.path().c_str(), 0755);
+	chmod(s.tmp.c_str(), 0777);
+	RunOptions o;
+	o.cwd = s.dir.path();
+	o.env = { { "TMPDIR", s.tmp } };
+	o.unprivileged = true;
+	RunResult r = runProgram({ s.copy, "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }, o);
+	EXPECT_EQ(r.exitStatus, 0) << r.err;
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+// Signals at every moment of a judging, by a bounded loop that varies the
+// moment by work done, not by time: the bridge ends by the signal and
+// leaves neither a private directory nor a judge or its child running.
+TEST(JudgeBridgeFaults, SignalsAtAnyMoment)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "\"$(dirname \"$0\")/sleeper\" 1000 &\nexec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	const int signals[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE };
+	for (int i = 0; i < 180; i++) {
+		int sig = signals[i % std::size(signals)];
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			rlimit none = { 0, 0 };
+			setrlimit(RLIMIT_CORE, &none);
+			int in = open("ok.out", O_RDONLY);
+			dup2(in, 0);
+			if (i % 2)
+				execl(s.copy.c_str(), s.copy.c_str(), "package", "tripjudge", "trip.in", "trip.ans", s.feedback.c_str(), (char *)nullptr);
+			else
+				execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans", (char *)nullptr);
+			_exit(101);
+		}
+		// From at once to well after the judge has started; every tenth
+		// run waits until the judge and its child both run.
+		volatile unsigned spin = 0;
+		for (unsigned k = 0; k < (unsigned)(i % 10) * 100000u; k++)
+			spin = spin + 1;
+		if (i % 10 == 9) {
+			for (int k = 0; k < 5000 && s.leftRunningNow().size() < 2; k++)
+				usleep(1000);
+		}
+		kill(pid, sig);
+		int status;
+		waitpid(pid, &status, 0);
+		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "run " << i << " signal " << sig << " status " << status;
+		ASSERT_TRUE(s.nothingLeft()) << "run " << i << " signal " << sig;
+		ASSERT_EQ(s.leftRunning(), std::vector<pid_t>{}) << "run " << i << " signal " << sig;
+	}
+}
+
+// A bridge killed outright cannot clean up, but its judge ends with it.
+TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "exec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(s.dir.path().c_str()) != 0)
+			_exit(100);
+		setenv("TMPDIR", s.tmp.c_str(), 1);
+		execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans", (char *)nullptr);
+		_exit(101);
+	}
+	// Until the judge runs: its private directory exists and the sleeper
+	// is there.
+	for (int k = 0; k < 2000 && s.leftRunningNow().empty(); k++)
+		usleep(1000);
+	kill(pid, SIGKILL);
+	int status;
+	waitpid(pid, &status, 0);
+	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+}
+
+// The judge starts with an empty signal mask and the default handlers,
+// whatever the bridge's caller held or ignored; SIGXFSZ alone stays
+// ignored, so a write past a file-size limit fails instead of killing. A
+// caller's ignored SIGCHLD does not take the judge's exit status away.
+TEST(JudgeBridgeFaults, JudgeStartsWithCleanSignals)
+{
+	FakeJudging s;
+	writeFile(s.bin + "/tripjudge", readFile(SIGREPORT_PATH));
+	chmod((s.bin + "/tripjudge").c_str(), 0755);
+	s.dir.write("signals", "");
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(s.dir.path().c_str()) != 0)
+			_exit(100);
+		setenv("TMPDIR", s.tmp.c_str(), 1);
+		sigset_t held;
+		sigemptyset(&held);
+		sigaddset(&held, SIGTERM);
+		sigaddset(&held, SIGCHLD);
+		sigprocmask(SIG_BLOCK, &held, nullptr);
+		signal(SIGINT, SIG_IGN);
+		signal(SIGUSR1, SIG_IGN);
+		// Ignored, SIGCHLD would take the judge's exit status away.
+		signal(SIGCHLD, SIG_IGN);
+		execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "signals", "ok.out", "trip.ans", (char *)nullptr);
+		_exit(101);
+	}
+	int status;
+	waitpid(pid, &status, 0);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+	EXPECT_EQ(readFile(s.dir.file("signals")), "SigBlk:\t0000000000000000\nSigIgn:\t0000000001000000\n");
+}
+
+TEST(JudgeBridgeFaults, EmptyFeedbackPathNamesNoStaleError)
+{
+	Judging s;
+	RunResult r = s.bridge({ "package", "tripjudge", "trip.in", "trip.ans", "" }, "ok.out");
+	EXPECT_EQ(r.exitStatus, 1);
+	EXPECT_NE(r.err.find("the feedback directory is an empty path"), std::string::npos) << r.err;
+	EXPECT_EQ(r.err.find("Invalid argument"), std::string::npos) << r.err;
+	EXPECT_TRUE(s.nothingLeft());
 }
 
 }
