@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern char **environ;
+
 #include "support/harness.h"
 
 namespace {
@@ -130,9 +132,17 @@ TEST_F(TripPackage, OutputValidatorJudgesEveryTestCase)
 {
 	ASSERT_EQ(built_.exitStatus, 0);
 	std::string run = build(dir_ + "/output_validators/trip");
+	// Run with an environment of PATH alone, as DOMjudge's runguard runs
+	// a validator.
+	RunOptions o;
+	for (char **e = environ; *e != nullptr; e++) {
+		std::string v = *e;
+		std::string name = v.substr(0, v.find('='));
+		if (name != "PATH")
+			o.env[name] = std::nullopt;
+	}
 	for (const std::string &c : allCases()) {
 		TempDir fb;
-		RunOptions o;
 		o.stdinFile = c + ".ans";
 		RunResult r = runProgram({ run, c + ".in", c + ".ans", fb.path() }, o);
 		EXPECT_EQ(r.exitStatus, 42) << c << ": " << r.err;
