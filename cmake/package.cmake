@@ -16,7 +16,11 @@ in their exit status.
 
 tripexplain shows the jury why tripjudge gave its verdict, leg by leg.
 judgebridge runs either judge under the checker conventions of DOMjudge
-and Kattis problem packages, CMS, ejudge and testlib-based systems.]])
+and Kattis problem packages, CMS, ejudge and testlib-based systems.
+
+For the jury of the trip problem: tripcheck validates a test, tripsolve
+finds its optimal cost and an itinerary of that cost, and tripgen writes
+random well-formed tests.]])
 set(CPACK_PACKAGE_CONTACT "${JUDGE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${JUDGE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
