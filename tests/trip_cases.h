@@ -166,6 +166,10 @@ tripCases()
 		TripCase{ "day_65494_is_minus_42_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "71", "A 65494", Home + " 30" }), WrongAnswer },
 		TripCase{ "day_99999_wraps_to_minus_31073_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "126", "A 99999", Home + " 30" }), WrongAnswer },
 		TripCase{ "day_65530_is_minus_6_no_weekday", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "35", "A 65530", Home + " 30" }), WrongAnswer },
+		// The leg on a negative day decides: a later leg that names no city
+		// is never reached, and a flight on weekday 1 only is no excuse.
+		TripCase{ "minus_7_decides_before_unknown_city", Example, J220, lines({ "220", "A 65529", "X 4" }), WrongAnswer },
+		TripCase{ "minus_7_against_weekday_1_flight", "1\r\nA 1 0\r\n0 1 0 1\r\n1 0 0\r\n", "9", lines({ "0", "A 65529", Home + " 30" }), WrongAnswer },
 		TripCase{ "day_70_is_weekday_7", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "0", "A 70", Home + " 71" }), Ok },
 		// The answer file.
 		TripCase{ "answer_bad_first_token", Example, "x220\r\n", lines({ "220", "A 1", Home + " 4" }), WrongOutputFormat },

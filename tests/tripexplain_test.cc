@@ -90,6 +90,8 @@ const std::map<std::string, std::string> Reasons = {
 	{ "day_65494_is_minus_42_no_weekday", "leg 1: day 65494 is -42 as a 16-bit number, which has no weekday" },
 	{ "day_99999_wraps_to_minus_31073_no_weekday", "leg 1: day 34463 is -31073 as a 16-bit number, which has no weekday" },
 	{ "day_65530_is_minus_6_no_weekday", "leg 1: day 65530 is -6 as a 16-bit number, which has no weekday" },
+	{ "minus_7_decides_before_unknown_city", "leg 1: day 65529 is -7 as a 16-bit number, which has no weekday" },
+	{ "minus_7_against_weekday_1_flight", "leg 1: day 65529 is -7 as a 16-bit number, which has no weekday" },
 	{ "day_70_is_weekday_7", "the replayed cost 0 equals the claimed cost" },
 	{ "answer_bad_first_token", "the answer file could not be read (code 106: its first token is no number)" },
 	{ "answer_empty_is_zero", "the claimed cost and the jury's cost are both 0" },
@@ -369,6 +371,25 @@ TEST(TripExplain, ShowsTheTestAndEachLeg)
 	EXPECT_EQ(fields(row("    1  Alpha")), (std::vector<std::string>{ "1", "Alpha", "1", "1", "0", "0", "500", "0", "500" }));
 	EXPECT_EQ(fields(row("    2  Beta")), (std::vector<std::string>{ "2", "Beta", "5", "5", "3", "3", "300", "360", "1160" }));
 	EXPECT_EQ(fields(row("    3  " + HomeUtf8)), (std::vector<std::string>{ "3", HomeUtf8, "14", "7", "8", "4", "450", "640", "2250" }));
+}
+
+// A leg on a negative day shows no weekday in its row, even when the day is
+// a multiple of 7.
+TEST(TripExplain, NegativeDayRowHasNoWeekday)
+{
+	TempDir dir;
+	dir.write("problem", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n");
+	dir.write("answer", "999");
+	dir.write("output", lines({ "36", "A 65529", Home + " 30" }));
+	RunOptions o;
+	o.cwd = dir.path();
+	RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+	EXPECT_EQ(r.exitStatus, 1) << r.out;
+	size_t at = r.out.find("    1  A", r.out.find("Legs ("));
+	ASSERT_NE(at, std::string::npos) << r.out;
+	std::string row = r.out.substr(at, r.out.find('\n', at) - at);
+	EXPECT_NE(row.find(" -7 "), std::string::npos) << row;
+	EXPECT_NE(row.find("none"), std::string::npos) << row;
 }
 
 TEST(TripExplain, Usage)
