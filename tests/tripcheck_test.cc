@@ -215,6 +215,16 @@ TEST(TripCheck, StandardInputAndUnreadableInput)
 	}
 }
 
+// A report that cannot be written is no check: exit 2, not the verdict.
+TEST(TripCheck, ReportThatCannotBeWritten)
+{
+	TempDir dir;
+	std::string p = dir.write("problem", Valid);
+	RunResult r = runProgram({ "/bin/sh", "-c", "exec \"$0\" \"$1\" > /dev/full", Checker, p });
+	EXPECT_EQ(r.exitStatus, 2);
+	EXPECT_NE(r.err.find("tripcheck: cannot write the report: No space left on device"), std::string::npos) << r.err;
+}
+
 TEST(TripCheck, HelpAndVersion)
 {
 	RunResult help = runProgram({ Checker, "--help" });
