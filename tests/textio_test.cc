@@ -671,6 +671,37 @@ TEST_F(TextIo, NoResultDependsOnRefills)
 	EXPECT_NE(whole.find("106"), std::string::npos);
 }
 
+// The line ends that the reads have consumed in the current buffer: a CR
+// that a read stopped before is not consumed yet, a lone CR ends a line as
+// CR LF does, and a refill starts the count again from the new buffer.
+TEST_F(TextIo, LineEndsConsumedInTheBuffer)
+{
+	serveBytes("ab\r\ncd\rx 7\r\nlast", 128);
+	EXPECT_EQ(lineEndsConsumed(f), 0u);
+	EXPECT_EQ(line(), "ab");
+	EXPECT_EQ(lineEndsConsumed(f), 0u);
+	skipLine(f);
+	EXPECT_EQ(lineEndsConsumed(f), 1u);
+	skipLine(f);
+	EXPECT_EQ(lineEndsConsumed(f), 2u);
+	EXPECT_EQ(readNumber(f), 0);
+	EXPECT_EQ(takeIoStatus(), CodeBadNumber);
+	EXPECT_EQ(readNumber(f), 7);
+	EXPECT_EQ(lineEndsConsumed(f), 2u);
+	skipLine(f);
+	EXPECT_EQ(lineEndsConsumed(f), 3u);
+	closeFile(f);
+
+	clearTextLayer();
+	serveBytes("\r\n\r\n\r\n", 3);
+	skipLine(f);
+	EXPECT_EQ(lineEndsConsumed(f), 1u);
+	skipLine(f);
+	EXPECT_EQ(lineEndsConsumed(f), 0u) << "the second CR was in the first buffer, its LF in the second";
+	skipLine(f);
+	EXPECT_EQ(lineEndsConsumed(f), 1u);
+}
+
 // The reads of a regular file opened by name, at most readCap bytes each.
 size_t readCap;
 

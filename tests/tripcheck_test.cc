@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::Values(
 	FaultCase{ "day_cost_above_32767", "1\r\nA 32768 0\r\n0 1 1\r\n1 0 1\r\n", 2, "city 1: the day cost 32768 is above 32767" },
 	FaultCase{ "no_working_days", "1\r\nA 1\r\n0 1 1\r\n1 0 1\r\n", 2, "city 1: no working days after the day cost" },
 	FaultCase{ "working_days_178", "1\r\nA 1 178\r\n0 1 1\r\n1 0 1\r\n", 2, "city 1: 178 working days: at most 177, so that no stay needs 256 days" },
+	FaultCase{ "working_days_negative", "1\r\nA 1 -1\r\n0 1 1\r\n1 0 1\r\n", 2, "city 1: the working days -1 are below 0" },
 	FaultCase{ "more_after_working_days", "1\r\nA 1 0 0\r\n0 1 1\r\n1 0 1\r\n", 2, "city 1: more after the working days" },
 	// Route lines.
 	FaultCase{ "route_too_short", "1\r\nA 1 0\r\n0 1\r\n", 3, "a route line is FROM TO PRICE and optional weekdays" },
@@ -212,6 +213,16 @@ TEST(TripCheck, StandardInputAndUnreadableInput)
 		EXPECT_EQ(r.out, "");
 		EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
 	}
+}
+
+// A report that cannot be written is no check: exit 2, not the verdict.
+TEST(TripCheck, ReportThatCannotBeWritten)
+{
+	TempDir dir;
+	std::string p = dir.write("problem", Valid);
+	RunResult r = runProgram({ "/bin/sh", "-c", "exec \"$0\" \"$1\" > /dev/full", Checker, p });
+	EXPECT_EQ(r.exitStatus, 2);
+	EXPECT_NE(r.err.find("tripcheck: cannot write the report: No space left on device"), std::string::npos) << r.err;
 }
 
 TEST(TripCheck, HelpAndVersion)

@@ -126,6 +126,12 @@ TEST_F(TripPackage, InputValidatorAcceptsEveryTestCase)
 		EXPECT_EQ(r.exitStatus, 43) << broken;
 		EXPECT_NE(r.err.find("invalid"), std::string::npos) << r.err;
 	}
+	// An input that cannot be read is no verdict on the test case.
+	RunOptions o;
+	o.stdinFile = t.path();
+	RunResult r = runProgram({ run }, o);
+	EXPECT_EQ(r.exitStatus, 2);
+	EXPECT_NE(r.err.find("tripcheck: cannot read"), std::string::npos) << r.err;
 }
 
 TEST_F(TripPackage, OutputValidatorJudgesEveryTestCase)

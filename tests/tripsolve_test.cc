@@ -38,41 +38,55 @@ neededDays(int workDays, int w)
 }
 
 // The cheapest cost over every order of the cities 0..CityCount and, for
-// each leg, every stay from 0 to 255 days; LLONG_MAX when none is feasible.
-long long
-bruteForce()
+// each leg, every stay from 0 to 255 days, and of the itineraries of that
+// cost the fewest days (the day of the last flight); a cost of LLONG_MAX
+// when none is feasible.
+struct Cheapest {
+	long long cost = LLONG_MAX;
+	long long days = LLONG_MAX;
+	bool operator<(const Cheapest &o) const { return cost != o.cost ? cost < o.cost : days < o.days; }
+};
+
+Cheapest
+bruteForceBest()
 {
 	std::vector<int> order;
 	for (int c = 0; c <= CityCount; c++)
 		order.push_back(c);
-	long long best = LLONG_MAX;
+	Cheapest best;
 	do {
-		// cost[w]: the cheapest way to stand in the leg's city, arrived
-		// on weekday w.
-		std::vector<long long> cost(8, LLONG_MAX);
-		cost[7] = 0;
+		// reach[w]: the cheapest way to stand in the leg's city, arrived
+		// on weekday w, and its fewest days.
+		std::vector<Cheapest> reach(8);
+		reach[7] = Cheapest{ 0, 0 };
 		int at = 0;
 		for (int to : order) {
-			std::vector<long long> next(8, LLONG_MAX);
+			std::vector<Cheapest> next(8);
 			const RouteEntry &r = RouteTable[at][to];
 			for (int w = 1; w <= 7 && r.Cost != NoFlight; w++) {
-				if (cost[w] == LLONG_MAX)
+				if (reach[w].cost == LLONG_MAX)
 					continue;
 				for (int stay = neededDays(CityTable[at].WorkDays, w); stay <= 255; stay++) {
 					int departs = (w - 1 + stay + 1) % 7 + 1;
 					if (!r.Days[departs])
 						continue;
-					long long c = cost[w] + r.Cost + (long long)CityTable[at].DayCost * stay;
+					Cheapest c{ reach[w].cost + r.Cost + (long long)CityTable[at].DayCost * stay, reach[w].days + stay + 1 };
 					next[departs] = std::min(next[departs], c);
 				}
 			}
-			cost = next;
+			reach = next;
 			at = to;
 		}
 		for (int w = 1; w <= 7; w++)
-			best = std::min(best, cost[w]);
+			best = std::min(best, reach[w]);
 	} while (std::next_permutation(order.begin(), order.end()));
 	return best;
+}
+
+long long
+bruteForce()
+{
+	return bruteForceBest().cost;
 }
 
 struct Knobs {
@@ -85,7 +99,7 @@ struct Knobs {
 
 class AgainstBruteForce : public testing::TestWithParam<Knobs> {};
 
-TEST_P(AgainstBruteForce, SameCost)
+TEST_P(AgainstBruteForce, SameCostInTheFewestDays)
 {
 	const Knobs &k = GetParam();
 	for (uint64_t seed = 1; seed <= 40; seed++) {
@@ -98,10 +112,12 @@ TEST_P(AgainstBruteForce, SameCost)
 		g.DayCost = k.dayCost;
 		std::string test = judgeText(generateTest(g));
 		ASSERT_FALSE(loadProblemBytes(test).Stopped);
-		long long expected = bruteForce();
+		Cheapest expected = bruteForceBest();
 		TripPlan plan = solveTrip();
 		ASSERT_TRUE(plan.Feasible) << "seed " << seed;
-		EXPECT_EQ(plan.Cost, expected) << "seed " << seed << "\n" << shown(test);
+		EXPECT_EQ(plan.Cost, expected.cost) << "seed " << seed << "\n" << shown(test);
+		// The itinerary printed is one of the fewest days among the cheapest.
+		EXPECT_EQ(plan.Leg[plan.Legs - 1].Day, expected.days) << "seed " << seed << "\n" << shown(test);
 	}
 }
 

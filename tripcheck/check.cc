@@ -341,8 +341,10 @@ Checker::tokens(const Line &l, size_t from)
 	return words;
 }
 
-// A number is decimal digits, or -1 where a price goes; nothing else (no
-// sign, no $ hexadecimal), so that every reader of the file takes it alike.
+// A number is decimal digits, with a minus sign before them so that -1 can
+// stand where a price goes and a negative value anywhere else is reported by
+// its range; nothing else (no plus sign, no $ hexadecimal), so that every
+// reader of the file takes it alike.
 bool
 Checker::number(const Line &l, const std::string &token, const char *what, int32_t *value)
 {
@@ -458,7 +460,10 @@ Checker::parseCity(const Line &l, int i)
 		return;
 	}
 	if (number(l, words[1], "working days", &workDays)) {
-		if (workDays > mostWorkDays())
+		// The judge keeps the low 8 bits, so -1 would be 255 working days.
+		if (workDays < 0)
+			fault(l.Number, which + "the working days " + std::to_string(workDays) + " are below 0");
+		else if (workDays > mostWorkDays())
 			fault(l.Number, which + std::to_string(workDays) + " working days: at most " + std::to_string(mostWorkDays()) + ", so that no stay needs 256 days");
 		city.WorkDays = (uint8_t)workDays;
 	}

@@ -2,7 +2,8 @@
 // file and says whether it is a well-formed test, listing every fault with
 // its line and what tripjudge would make of the file.
 //
-// Exit status: 0 valid, 1 invalid, 2 the input cannot be read.
+// Exit status: 0 valid, 1 invalid, 2 the input cannot be read or the report
+// cannot be written.
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +29,8 @@ printHelp()
 	      "  --text utf8  PROBLEM is in UTF-8 with LF line ends (otherwise code page 866\n"
 	      "               with CR LF, as tripjudge reads)\n"
 	      "  --help, --version\n"
-	      "Exit status: 0 valid, 1 invalid, 2 the input cannot be read.\n", stdout);
+	      "Exit status: 0 valid, 1 invalid, 2 the input cannot be read or the report\n"
+	      "cannot be written.\n", stdout);
 }
 
 void
@@ -95,5 +97,11 @@ main(int argc, char *argv[])
 			return Unreadable;
 		}
 	}
-	return check(path == nullptr ? "-" : path, form);
+	int status = check(path == nullptr ? "-" : path, form);
+	// A report that was lost must not pass for a check: the jury reads it.
+	if (fflush(stdout) != 0 || ferror(stdout)) {
+		fprintf(stderr, "tripcheck: cannot write the report: %s\n", strerror(errno));
+		return Unreadable;
+	}
+	return status;
 }

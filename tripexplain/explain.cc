@@ -5,7 +5,6 @@
 
 #include <climits>
 
-#include "bytescan.h"
 #include "cp866.h"
 
 // --- Code page 866 as UTF-8 ----------------------------------------------
@@ -302,13 +301,12 @@ static const char *paths[4];
 static uint64_t lineEndsBefore;	// in the output file's buffers already passed
 static TextHook outputRefill;
 
-// Before the buffer is refilled, every byte of it has been consumed. The
-// count runs over every byte of the output, so it uses the text layer's
-// fast search.
+// A refill runs only once every byte of the buffer is consumed, so the
+// buffer's line ends all lie behind the reads by then.
 static uint16_t
 countingRefill(TextFile &f)
 {
-	lineEndsBefore += countLineEnds(f.BufferRef, f.FillEnd);
+	lineEndsBefore += lineEndsConsumed(f);
 	return outputRefill(f);
 }
 
@@ -346,7 +344,6 @@ bindByPath(TextFile &f, TripFile which)
 int
 outputLineEndsConsumed()
 {
-	uint16_t consumed = OutputFile.Position < OutputFile.FillEnd ? OutputFile.Position : OutputFile.FillEnd;
-	uint64_t n = lineEndsBefore + countLineEnds(OutputFile.BufferRef, consumed);
+	uint64_t n = lineEndsBefore + lineEndsConsumed(OutputFile);
 	return n < (uint64_t)INT_MAX ? (int)n : INT_MAX - 1;
 }

@@ -474,6 +474,13 @@ atEndOfData(TextInput &f)
 	return peekByte(f) < 0;
 }
 
+size_t
+lineEndsConsumed(const TextInput &f)
+{
+	uint16_t consumed = f.Position < f.FillEnd ? f.Position : f.FillEnd;
+	return f.BufferRef == nullptr ? 0 : countLineEnds(f.BufferRef, consumed);
+}
+
 uint8_t
 readChar(TextInput &f)
 {

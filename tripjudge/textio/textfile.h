@@ -75,6 +75,12 @@ bool atEoln(TextInput &f);
 // a failure is pending; 104 and true on a file not open for reading.
 bool atEndOfData(TextInput &f);
 
+// The line ends (CR bytes) among the bytes of the buffer that the reads have
+// consumed so far. A tool that names the lines of an input adds it up in its
+// refill hook, which runs only once the whole buffer is consumed, and adds
+// the current buffer's count to that total.
+size_t lineEndsConsumed(const TextInput &f);
+
 void writeText(TextOutput &f, const uint8_t *bytes, size_t n);
 template <size_t C>
 void writeText(TextOutput &f, const ByteString<C> &s) { writeText(f, s.Bytes, s.Length); }
