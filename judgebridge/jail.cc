@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "../tripjudge/textio/utf8text.h"
+#include "hostio.h"
 
 extern char **environ;
 
@@ -98,27 +99,6 @@ makeJail(std::string &error)
 	return false;
 }
 
-// The judge runs in the private directory, so a relative path is made
-// absolute first.
-static bool
-absolutePath(const char *path, std::string &into, std::string &error)
-{
-	into = path;
-	if (into.empty()) {
-		error = "cannot reach an empty path";
-		return false;
-	}
-	if (into[0] == '/')
-		return true;
-	char cwd[4096];
-	if (getcwd(cwd, sizeof cwd) == nullptr) {
-		error = reason("cannot tell the current directory", errno);
-		return false;
-	}
-	into = std::string(cwd) + "/" + into;
-	return true;
-}
-
 bool
 linkIntoJail(const char *path, const char *name, std::string &error)
 {
@@ -163,21 +143,6 @@ standardInputByName()
 	bool same = fstat(fd, &again) == 0 && again.st_dev == in.st_dev && again.st_ino == in.st_ino;
 	close(fd);
 	return same ? self : nullptr;
-}
-
-static bool
-writeAll(int fd, const uint8_t *p, size_t n)
-{
-	while (n > 0) {
-		ssize_t w = write(fd, p, n);
-		if (w < 0 && errno == EINTR)
-			continue;
-		if (w <= 0)
-			return false;
-		p += w;
-		n -= (size_t)w;
-	}
-	return true;
 }
 
 static uint8_t copyIn[1 << 16];
