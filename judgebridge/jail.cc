@@ -157,6 +157,14 @@ copyBlocks(int from, int to, bool utf8, int &readErr, int &writeErr)
 		ssize_t n = read(from, copyIn, sizeof copyIn);
 		if (n < 0 && errno == EINTR)
 			continue;
+		// A stream opened without blocking (a fifo, so that its open
+		// never waits, or a pipe its writer made so) is waited on: its
+		// writer may still be writing, and what comes is the output.
+		if (n < 0 && errno == EAGAIN) {
+			pollfd wait = { from, POLLIN, 0 };
+			if (poll(&wait, 1, -1) >= 0 || errno == EINTR)
+				continue;
+		}
 		if (n < 0) {
 			readErr = errno;
 			return false;

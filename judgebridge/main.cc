@@ -351,9 +351,14 @@ main(int argc, char *argv[])
 		else
 			close(problemFd);
 	}
-	if (ready)
-		ready = files.output != nullptr ? placeOutputFile(at, files.output, outputWord)
-						: placeStandardInput(at, streams, stdinToJudge, outputWord);
+	if (ready && files.output != nullptr) {
+		// The judge keeps the bridge's standard input, so that an output
+		// named by it (/dev/stdin, /proc/self/fd/0) is the same stream.
+		stdinToJudge = true;
+		ready = placeOutputFile(at, files.output, outputWord);
+	} else if (ready) {
+		ready = placeStandardInput(at, streams, stdinToJudge, outputWord);
+	}
 	if (!ready) {
 		removeJail();
 		return fail(at.error);

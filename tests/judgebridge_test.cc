@@ -6,6 +6,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -490,6 +491,8 @@ TEST(JudgeBridgeTestlib, CommandLine)
 			     xml + "<result outcome = \"fail\">tripjudge stopped: Runtime error 106 at 0A3C:0160.</result>\n" },
 		     { "appes fail on the jury's side, escaped", { "trip.in", "ok.out", "<a&b>", "res.txt", "-appes" }, 3, "See file to check exit message\n",
 			     xml + "<result outcome = \"fail\">cannot open the jury's answer &lt;a&amp;b&gt;: No such file or directory</result>\n" },
+		     { "appes, quotes in element content", { "trip.in", "ok.out", "q\"'&.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
+			     xml + "<result outcome = \"fail\">cannot open the jury's answer q\"'&amp;.ans: No such file or directory</result>\n" },
 		     { "testset without value", { "trip.in", "ok.out", "trip.ans", "--testset" }, 3, "FAIL malformed command line: --testset without a value", "" },
 		     { "two paths", { "trip.in", "ok.out" }, 3, "FAIL malformed command line: 2 paths", "" },
 		     { "six paths", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes", "more" }, 3, "FAIL malformed command line: 6 paths", "" },
@@ -1020,6 +1023,80 @@ TEST(JudgeBridgeFaults, EmptyFeedbackPathNamesNoStaleError)
 	EXPECT_NE(r.err.find("the feedback directory is an empty path"), std::string::npos) << r.err;
 	EXPECT_EQ(r.err.find("Invalid argument"), std::string::npos) << r.err;
 	EXPECT_TRUE(s.nothingLeft());
+}
+
+// An output named by the bridge's own standard input (/dev/stdin,
+// /proc/self/fd/0) is the contestant's output: the judge reads the same
+// stream, with or without the conversion.
+TEST(JudgeBridgeFaults, OutputNamedByStandardInput)
+{
+	Judging s;
+	for (const char *name : { "/dev/stdin", "/proc/self/fd/0" }) {
+		for (bool utf8 : { false, true }) {
+			std::vector<std::string> text = utf8 ? std::vector<std::string>{ "--text", "utf8" } : std::vector<std::string>{};
+			auto with = [&](std::vector<std::string> args) {
+				args.insert(args.begin(), text.begin(), text.end());
+				return args;
+			};
+			std::string what = std::string(name) + (utf8 ? " with utf8" : "");
+			RunResult t = s.bridge(with({ "testlib", "plainjudge", "x", name, "plain.ans" }), "plain-ok.out");
+			EXPECT_EQ(t.exitStatus, 0) << what << ": " << t.err;
+			RunResult w = s.bridge(with({ "ejudge", "tripjudge", "trip.in", name, "trip.ans" }), "wa.out");
+			EXPECT_EQ(w.exitStatus, 5) << what << ": " << w.err;
+			RunResult m = s.bridge(with({ "cms", "tripjudge", "trip.in", "trip.ans", name }), "ok.out");
+			EXPECT_EQ(m.out, "1.0\n") << what << ": " << m.err;
+		}
+	}
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+// An output stream opened without blocking whose writer is still writing
+// (a fifo named as the output, a pipe on standard input that its writer
+// made non-blocking) is read to its end, never cut at the first pause.
+TEST(JudgeBridgeFaults, StreamThatPausesIsReadToItsEnd)
+{
+	const std::string first = "1 2", rest = " 3\n";
+	for (bool onStandardInput : { false, true }) {
+		Judging s;
+		std::string fifo = s.dir.file("fifo");
+		ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+		// Held open for writing here, so that the bridge's reads find a
+		// writer with nothing yet to read.
+		int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+		ASSERT_GE(writer, 0);
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int null = open("/dev/null", O_WRONLY);
+			dup2(null, 2);
+			if (onStandardInput) {
+				int in = open("fifo", O_RDONLY | O_NONBLOCK);
+				dup2(in, 0);
+				execl(Bridge.c_str(), Bridge.c_str(), "package", "plainjudge", "x", "plain.ans", s.feedback.c_str(), (char *)nullptr);
+			} else {
+				execl(Bridge.c_str(), Bridge.c_str(), "--text", "utf8", "testlib", "plainjudge", "x", "fifo", "plain.ans", (char *)nullptr);
+			}
+			_exit(101);
+		}
+		ASSERT_EQ(write(writer, first.data(), first.size()), (ssize_t)first.size());
+		// Until the bridge has taken the first part: its next read finds
+		// the fifo empty.
+		int pending = 1;
+		for (int k = 0; k < 5000 && pending > 0; k++) {
+			ioctl(writer, FIONREAD, &pending);
+			if (pending > 0)
+				usleep(1000);
+		}
+		ASSERT_EQ(write(writer, rest.data(), rest.size()), (ssize_t)rest.size());
+		close(writer);
+		int status;
+		waitpid(pid, &status, 0);
+		ASSERT_TRUE(WIFEXITED(status)) << status;
+		EXPECT_EQ(WEXITSTATUS(status), onStandardInput ? 42 : 0) << (onStandardInput ? "standard input" : "fifo");
+		EXPECT_TRUE(s.nothingLeft());
+	}
 }
 
 }
