@@ -1099,4 +1099,65 @@ TEST(JudgeBridgeFaults, StreamThatPausesIsReadToItsEnd)
 	}
 }
 
+// Closed standard streams: a closed standard input under package is a judge
+// failure (the output is not there); any other closed stream changes no
+// verdict, and no file the bridge opens lands on one.
+TEST(JudgeBridgeFaults, ClosedStandardStreams)
+{
+	struct Row {
+		const char *name;
+		std::vector<int> closed;
+		std::vector<std::string> args;	// after the bridge; FB the feedback directory
+		int status;
+		std::string judgemessage;	// empty: not looked at
+		std::string resultFile;		// empty: not looked at
+	};
+	const std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+	for (const Row &row : std::vector<Row>{
+		     { "standard input, package", { 0 }, { "package", "tripjudge", "trip.in", "trip.ans", "FB" }, 1,
+			     "judge error: standard input, the contestant's output, is closed\n", "" },
+		     { "all three, package", { 0, 1, 2 }, { "package", "plainjudge", "x", "plain.ans", "FB" }, 1,
+			     "judge error: standard input, the contestant's output, is closed\n", "" },
+		     { "standard output and error, package", { 1, 2 }, { "package", "tripjudge", "trip.in", "trip.ans", "FB" }, 43, "Wrong answer\n", "" },
+		     { "standard input, testlib", { 0 }, { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }, 0, "", "" },
+		     { "standard error, testlib", { 2 }, { "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans" }, 1, "", "" },
+		     { "standard error, ejudge", { 2 }, { "ejudge", "plainjudge", "x", "plain-wa.out", "plain.ans" }, 5, "", "" },
+		     { "all three, testlib with a result file", { 0, 1, 2 }, { "testlib", "tripjudge", "trip.in", "wof.out", "trip.ans", "res.txt", "-appes" }, 2,
+			     "", xml + "<result outcome = \"presentation-error\">Wrong output format</result>\n" },
+	     }) {
+		Judging s;
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int in = open("wa.out", O_RDONLY);
+			dup2(in, 0);
+			close(in);
+			for (int fd : row.closed)
+				close(fd);
+			std::vector<std::string> args = { Bridge };
+			for (const std::string &a : row.args)
+				args.push_back(a == "FB" ? s.feedback : a);
+			std::vector<char *> argv;
+			for (std::string &a : args)
+				argv.push_back(a.data());
+			argv.push_back(nullptr);
+			execv(argv[0], argv.data());
+			_exit(101);
+		}
+		int status;
+		waitpid(pid, &status, 0);
+		ASSERT_TRUE(WIFEXITED(status)) << row.name << ": " << status;
+		EXPECT_EQ(WEXITSTATUS(status), row.status) << row.name;
+		if (!row.judgemessage.empty()) {
+			EXPECT_EQ(s.feedbackText(), row.judgemessage) << row.name;
+		}
+		if (!row.resultFile.empty()) {
+			EXPECT_EQ(readFile(s.dir.file("res.txt")), row.resultFile) << row.name;
+		}
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+}
+
 }
