@@ -17,8 +17,6 @@
 #include "../tripjudge/textio/utf8text.h"
 #include "hostio.h"
 
-extern char **environ;
-
 static char jailPath[4096];
 static volatile sig_atomic_t jailMade;
 static volatile pid_t judgePid;
@@ -267,7 +265,7 @@ childFails(int step)
 // them), sets their handlers back to the default, and runs the judge with
 // an empty signal mask.
 [[noreturn]] static void
-becomeJudge(const char *program, char *const argv[], pid_t parent, int in, int out, int err)
+becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t parent, int in, int out, int err)
 {
 	for (int sig : endingSignals)
 		signal(sig, SIG_DFL);
@@ -285,19 +283,19 @@ becomeJudge(const char *program, char *const argv[], pid_t parent, int in, int o
 	sigset_t none;
 	sigemptyset(&none);
 	sigprocmask(SIG_SETMASK, &none, nullptr);
-	execve(program, argv, environ);
+	execve(program, argv, envp);
 	childFails(5);
 }
 
 // Apart from the caller's frame, so that nothing the caller keeps in a
 // register lives across vfork: the parent uses only the id it returns.
 static pid_t
-spawnJudge(const char *program, char *const argv[], int in, int out, int err)
+spawnJudge(const char *program, char *const argv[], char *const envp[], int in, int out, int err)
 {
 	pid_t parent = getpid();
 	pid_t pid = vfork();
 	if (pid == 0)
-		becomeJudge(program, argv, parent, in, out, err);
+		becomeJudge(program, argv, envp, parent, in, out, err);
 	return pid;
 }
 
@@ -363,13 +361,18 @@ collect(pid_t pid, int screen, int notes, JudgeRun &run)
 }
 
 JudgeRun
-runInJail(const std::string &program, const std::vector<std::string> &words, bool stdinToJudge)
+runInJail(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge)
 {
 	JudgeRun run;
-	std::vector<char *> argv;
-	for (const std::string &w : words)
-		argv.push_back(const_cast<char *>(w.c_str()));
-	argv.push_back(nullptr);
+	auto pointers = [](const std::vector<std::string> &strings) {
+		std::vector<char *> p;
+		for (const std::string &s : strings)
+			p.push_back(const_cast<char *>(s.c_str()));
+		p.push_back(nullptr);
+		return p;
+	};
+	std::vector<char *> argv = pointers(words);
+	std::vector<char *> envp = pointers(environment);
 
 	int in = 0;
 	if (!stdinToJudge) {
@@ -404,7 +407,7 @@ runInJail(const std::string &program, const std::vector<std::string> &words, boo
 		// that the handler always knows whom to end.
 		SignalsHeld held;
 		spawnStep = 0;
-		pid = spawnJudge(program.c_str(), argv.data(), in, screen[1], notes[1]);
+		pid = spawnJudge(program.c_str(), argv.data(), envp.data(), in, screen[1], notes[1]);
 		int err = errno;
 		if (pid > 0 && spawnStep == 0)
 			judgePid = pid;

@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+extern char **environ;
+
+#include "hostio.h"
 #include "jail.h"
 #include "outcome.h"
 #include "../plainjudge/progsearch.h"
@@ -233,6 +236,38 @@ placeStandardInput(Placement &at, const Streams &streams, bool &stdinToJudge, st
 	return copyIntoJail(0, "output", at.utf8, "standard input", at.error);
 }
 
+// The bridge's environment for the judge, with each relative element of
+// PATH (an empty one names the current directory) made absolute: the judge
+// runs in the private directory, and plainjudge must find the very diff
+// that was checked for from the caller's directory.
+static bool
+judgeEnvironment(std::vector<std::string> &env, std::string &error)
+{
+	for (char **e = environ; *e != nullptr; e++) {
+		std::string entry = *e;
+		if (entry.rfind("PATH=", 0) != 0 || entry.size() == 5) {
+			env.push_back(entry);
+			continue;
+		}
+		std::string path = "PATH=";
+		size_t start = 5;
+		for (;;) {
+			size_t end = entry.find(':', start);
+			std::string dir = entry.substr(start, end == std::string::npos ? std::string::npos : end - start);
+			std::string absolute;
+			if (!absolutePath(dir.empty() ? "." : dir, absolute, error))
+				return false;
+			path += absolute;
+			if (end == std::string::npos)
+				break;
+			path += ':';
+			start = end + 1;
+		}
+		env.push_back(path);
+	}
+	return true;
+}
+
 static bool
 parseProtocol(const std::string &word, Protocol &p)
 {
@@ -366,7 +401,12 @@ main(int argc, char *argv[])
 	std::vector<std::string> judgeWords = { j, answerWord, outputWord };
 	if (judge == JudgeKind::Trip)
 		judgeWords.push_back(problemWord);
-	JudgeRun run = runInJail(program, judgeWords, stdinToJudge);
+	std::vector<std::string> env;
+	if (!judgeEnvironment(env, error)) {
+		removeJail();
+		return fail(error);
+	}
+	JudgeRun run = runInJail(program, judgeWords, env, stdinToJudge);
 	removeJail();
 	return report(protocol, readOutcome(judge, run), j, to);
 }

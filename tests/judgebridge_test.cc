@@ -1160,4 +1160,28 @@ TEST(JudgeBridgeFaults, ClosedStandardStreams)
 	}
 }
 
+// A PATH with relative elements (an empty one is the current directory)
+// names for the judge, which runs in the private directory, the same diff
+// the bridge checked for from the caller's: identical files stay OK.
+TEST(JudgeBridgeFaults, RelativePathFindsTheCheckedDiff)
+{
+	const char *diff = fileExists("/usr/bin/diff") ? "/usr/bin/diff" : "/bin/diff";
+	for (const char *path : { "tools", "/nonexistent::/nonexistent", "." }) {
+		Judging s;
+		mkdir(s.dir.file("tools").c_str(), 0755);
+		for (const std::string &copy : { s.dir.file("tools/diff"), s.dir.file("diff") }) {
+			writeFile(copy, readFile(diff));
+			chmod(copy.c_str(), 0755);
+		}
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", s.tmp }, { "PATH", path } };
+		RunResult ok = runProgram({ Bridge, "testlib", "plainjudge", "x", "plain-ok.out", "plain.ans" }, o);
+		EXPECT_EQ(ok.exitStatus, 0) << path << ": " << ok.err;
+		RunResult wa = runProgram({ Bridge, "testlib", "plainjudge", "x", "plain-wa.out", "plain.ans" }, o);
+		EXPECT_EQ(wa.exitStatus, 1) << path << ": " << wa.err;
+		EXPECT_TRUE(s.nothingLeft()) << path;
+	}
+}
+
 }
