@@ -324,12 +324,17 @@ TEST(JudgeBridge, LargeOutputOnStandardInput)
 	EXPECT_TRUE(s.nothingLeft());
 }
 
-// Twenty judgings at once from one directory each get their own verdict.
+// Two hundred judgings at once from one directory, of both judges under two
+// protocols, each get their own verdict.
 TEST(JudgeBridge, ConcurrentJudgingsInOneDirectory)
 {
 	Judging s;
+	const int n = 200;
+	// By i % 4: tripjudge through package, OK and wrong answer; plainjudge
+	// through testlib, OK and wrong answer.
+	const int expected[] = { 42, 43, 0, 1 };
 	std::vector<pid_t> pids;
-	for (int i = 0; i < 20; i++) {
+	for (int i = 0; i < n; i++) {
 		std::string fb = s.dir.file("fb" + std::to_string(i));
 		mkdir(fb.c_str(), 0755);
 		pid_t pid = fork();
@@ -337,19 +342,28 @@ TEST(JudgeBridge, ConcurrentJudgingsInOneDirectory)
 			if (chdir(s.dir.path().c_str()) != 0)
 				_exit(100);
 			setenv("TMPDIR", s.tmp.c_str(), 1);
-			int in = open(i % 2 ? "wa.out" : "ok.out", O_RDONLY);
-			dup2(in, 0);
-			execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", fb.c_str(), (char *)nullptr);
+			int null = open("/dev/null", O_WRONLY);
+			dup2(null, 2);
+			if (i % 4 < 2) {
+				int in = open(i % 4 ? "wa.out" : "ok.out", O_RDONLY);
+				dup2(in, 0);
+				execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", fb.c_str(), (char *)nullptr);
+			} else {
+				execl(Bridge.c_str(), Bridge.c_str(), "testlib", "plainjudge", "x", i % 4 == 3 ? "plain-wa.out" : "plain-ok.out", "plain.ans",
+				    (char *)nullptr);
+			}
 			_exit(101);
 		}
 		pids.push_back(pid);
 	}
-	for (int i = 0; i < 20; i++) {
+	for (int i = 0; i < n; i++) {
 		int status;
 		waitpid(pids[i], &status, 0);
 		ASSERT_TRUE(WIFEXITED(status));
-		EXPECT_EQ(WEXITSTATUS(status), i % 2 ? 43 : 42) << i;
-		EXPECT_EQ(readFile(s.dir.file("fb" + std::to_string(i)) + "/judgemessage.txt"), i % 2 ? "Wrong answer\n" : "OK\n");
+		EXPECT_EQ(WEXITSTATUS(status), expected[i % 4]) << i;
+		if (i % 4 < 2) {
+			EXPECT_EQ(readFile(s.dir.file("fb" + std::to_string(i)) + "/judgemessage.txt"), i % 4 ? "Wrong answer\n" : "OK\n");
+		}
 	}
 	EXPECT_TRUE(s.nothingLeft());
 	EXPECT_FALSE(fileExists(s.dir.file("res.out")));
