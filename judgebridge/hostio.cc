@@ -22,6 +22,18 @@ writeAll(int fd, const void *bytes, size_t n)
 }
 
 bool
+writeAndClose(int fd, const void *bytes, size_t n, int &err)
+{
+	bool ok = writeAll(fd, bytes, n);
+	err = ok ? 0 : errno;
+	if (close(fd) != 0 && ok) {
+		ok = false;
+		err = errno;
+	}
+	return ok;
+}
+
+bool
 absolutePath(const std::string &path, std::string &into, std::string &error)
 {
 	if (path.empty()) {

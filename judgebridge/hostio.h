@@ -9,6 +9,11 @@
 // errno telling why when the file takes no more.
 bool writeAll(int fd, const void *bytes, size_t n);
 
+// Writes all n bytes and closes fd, which is closed whatever happens; false
+// with err set to the error of the first step that failed (a file system
+// may report a failed write only at the close).
+bool writeAndClose(int fd, const void *bytes, size_t n, int &err);
+
 // The judge runs in the private directory, so a relative path is made
 // absolute against the current directory first; false and a reason when
 // the path is empty or the current directory cannot be told.

@@ -67,12 +67,8 @@ static bool
 fillNewFile(int fd, const std::string &path, const std::string &text, std::string &error)
 {
 	fchmod(fd, 0644);
-	bool written = writeAll(fd, text.data(), text.size());
-	int err = errno;
-	if (close(fd) != 0 && written) {
-		written = false;
-		err = errno;
-	}
+	int err;
+	bool written = writeAndClose(fd, text.data(), text.size(), err);
 	if (!written) {
 		error = "cannot write " + path + ": " + strerror(err);
 		unlink(path.c_str());
@@ -200,12 +196,8 @@ reportTestlib(Protocol p, const Outcome &o, const std::string &judgeName, const 
 		form.xmlOutcome + "\">" + xmlEscaped(message) + "</result>\n"
 				    : line;
 	int fd = open(to.resultFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	bool ok = fd >= 0 && writeAll(fd, text.data(), text.size());
 	int err = errno;
-	if (fd >= 0 && close(fd) != 0 && ok) {
-		ok = false;
-		err = errno;
-	}
+	bool ok = fd >= 0 && writeAndClose(fd, text.data(), text.size(), err);
 	if (!ok) {
 		fprintf(stderr, "FAIL cannot write the result file %s: %s; the outcome was: %s", to.resultFile.c_str(), strerror(err), line.c_str());
 		return failureStatus(p);
