@@ -351,29 +351,22 @@ main(int argc, char *argv[])
 	if (answerFd < 0)
 		return fail(error);
 	int problemFd = -1;
-	if (judge == JudgeKind::Trip && (problemFd = openJuryFile(files.input, "the problem file", error)) < 0) {
-		close(answerFd);
-		return fail(error);
-	}
-	if (judge == JudgeKind::Plain && findProgram("diff") == nullptr) {
-		close(answerFd);
-		return fail("plainjudge would find no diff along PATH");
-	}
-
-	if (protocol == Protocol::Package && to.feedbackDir.empty()) {
+	auto failWithJuryFiles = [&](const std::string &why) {
 		close(answerFd);
 		if (problemFd >= 0)
 			close(problemFd);
-		return fail("the feedback directory is an empty path");
-	}
+		return fail(why);
+	};
+	if (judge == JudgeKind::Trip && (problemFd = openJuryFile(files.input, "the problem file", error)) < 0)
+		return failWithJuryFiles(error);
+	if (judge == JudgeKind::Plain && findProgram("diff") == nullptr)
+		return failWithJuryFiles("plainjudge would find no diff along PATH");
+	if (protocol == Protocol::Package && to.feedbackDir.empty())
+		return failWithJuryFiles("the feedback directory is an empty path");
 	guardJail();
 	bool made = protocol == Protocol::Package ? makeJailIn(to.feedbackDir, error) : makeJail(error);
-	if (!made) {
-		close(answerFd);
-		if (problemFd >= 0)
-			close(problemFd);
-		return fail(error);
-	}
+	if (!made)
+		return failWithJuryFiles(error);
 	// tripjudge keeps at most 79 bytes of a file's name and splits its
 	// command line at blanks; plainjudge takes any path.
 	Placement at{ utf8, judge == JudgeKind::Trip ? 79u : SIZE_MAX, std::string() };
