@@ -1198,4 +1198,40 @@ TEST(JudgeBridgeFaults, RelativePathFindsTheCheckedDiff)
 	}
 }
 
+// With neither $TMPDIR nor /tmp writable, the private directory is made in
+// the current directory, the last place tried. /tmp is made read-only in a
+// mount namespace of the run's own, so the judging directory stands in the
+// test's own directory, outside /tmp.
+TEST(JudgeBridge, PrivateDirectoryInTheCurrentDirectoryLast)
+{
+	char here[4096];
+	ASSERT_NE(getcwd(here, sizeof here), nullptr);
+	if (geteuid() != 0 || std::string(here).rfind("/tmp/", 0) == 0 || !fileExists("/usr/bin/unshare"))
+		GTEST_SKIP() << "needs root, unshare and a test directory outside /tmp";
+	std::optional<std::string> oldTmp;
+	if (const char *t = getenv("TMPDIR"))
+		oldTmp = t;
+	setenv("TMPDIR", here, 1);
+	FakeJudging s;
+	if (oldTmp)
+		setenv("TMPDIR", oldTmp->c_str(), 1);
+	else
+		unsetenv("TMPDIR");
+	s.judge("tripjudge", "pwd > " + s.dir.file("where") + "\nprintf '0\\r\\nOK\\r\\n' > res.out\n");
+	RunOptions o;
+	o.cwd = s.dir.path();
+	o.env = { { "TMPDIR", "/nonexistent" } };
+	RunResult r = runProgram({ "/usr/bin/unshare", "-m", "/bin/sh", "-c", "mount -t tmpfs -o ro tmpfs /tmp && exec \"$0\" \"$@\"", s.copy, "testlib",
+				     "tripjudge", "trip.in", "ok.out", "trip.ans" },
+	    o);
+	if (r.exitStatus != 0 && r.err.find("unshare") != std::string::npos)
+		GTEST_SKIP() << "no mount namespace here: " << r.err;
+	EXPECT_EQ(r.exitStatus, 0) << r.err;
+	EXPECT_EQ(r.err, "ok OK\n");
+	std::string where = readFile(s.dir.file("where"));
+	EXPECT_EQ(where.rfind(s.dir.path() + "/judgebridge.", 0), 0u) << where;
+	for (const std::string &name : Judging::entries(s.dir.path()))
+		EXPECT_NE(name.rfind("judgebridge.", 0), 0u) << name << " was left behind";
+}
+
 }
