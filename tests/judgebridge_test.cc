@@ -1234,4 +1234,26 @@ TEST(JudgeBridge, PrivateDirectoryInTheCurrentDirectoryLast)
 		EXPECT_NE(name.rfind("judgebridge.", 0), 0u) << name << " was left behind";
 }
 
+// Without /dev/null (an empty /dev in a mount namespace of the run's own),
+// a copied standard input's judge has no standard input to get: the judge
+// failure says what is missing.
+TEST(JudgeBridgeFaults, MissingDevNullIsNamed)
+{
+	if (geteuid() != 0 || !fileExists("/usr/bin/unshare"))
+		GTEST_SKIP() << "needs root and unshare";
+	Judging s;
+	RunOptions o;
+	o.cwd = s.dir.path();
+	o.env = { { "TMPDIR", s.tmp } };
+	RunResult r = runProgram({ "/usr/bin/unshare", "-m", "/bin/sh", "-c",
+				     "mount -t tmpfs tmpfs /dev && cat ok.out | \"$0\" \"$@\"", Bridge, "package", "tripjudge", "trip.in", "trip.ans",
+				     s.feedback },
+	    o);
+	if (r.exitStatus != 1 && r.err.find("unshare") != std::string::npos)
+		GTEST_SKIP() << "no mount namespace here: " << r.err;
+	EXPECT_EQ(r.exitStatus, 1) << r.err;
+	EXPECT_EQ(s.feedbackText(), "judge error: cannot open /dev/null for the judge's standard input: No such file or directory\n");
+	EXPECT_TRUE(s.nothingLeft());
+}
+
 }
