@@ -15,8 +15,7 @@
 #include <unistd.h>
 
 #include "../tripjudge/textio/utf8text.h"
-
-extern char **environ;
+#include "hostio.h"
 
 static char jailPath[4096];
 static volatile sig_atomic_t jailMade;
@@ -98,27 +97,6 @@ makeJail(std::string &error)
 	return false;
 }
 
-// The judge runs in the private directory, so a relative path is made
-// absolute first.
-static bool
-absolutePath(const char *path, std::string &into, std::string &error)
-{
-	into = path;
-	if (into.empty()) {
-		error = "cannot reach an empty path";
-		return false;
-	}
-	if (into[0] == '/')
-		return true;
-	char cwd[4096];
-	if (getcwd(cwd, sizeof cwd) == nullptr) {
-		error = reason("cannot tell the current directory", errno);
-		return false;
-	}
-	into = std::string(cwd) + "/" + into;
-	return true;
-}
-
 bool
 linkIntoJail(const char *path, const char *name, std::string &error)
 {
@@ -165,21 +143,6 @@ standardInputByName()
 	return same ? self : nullptr;
 }
 
-static bool
-writeAll(int fd, const uint8_t *p, size_t n)
-{
-	while (n > 0) {
-		ssize_t w = write(fd, p, n);
-		if (w < 0 && errno == EINTR)
-			continue;
-		if (w <= 0)
-			return false;
-		p += w;
-		n -= (size_t)w;
-	}
-	return true;
-}
-
 static uint8_t copyIn[1 << 16];
 static uint8_t copyOut[Utf8ToJudgeText::roomFor(sizeof copyIn)];
 
@@ -192,6 +155,14 @@ copyBlocks(int from, int to, bool utf8, int &readErr, int &writeErr)
 		ssize_t n = read(from, copyIn, sizeof copyIn);
 		if (n < 0 && errno == EINTR)
 			continue;
+		// A stream opened without blocking (a fifo, so that its open
+		// never waits, or a pipe its writer made so) is waited on: its
+		// writer may still be writing, and what comes is the output.
+		if (n < 0 && errno == EAGAIN) {
+			pollfd wait = { from, POLLIN, 0 };
+			if (poll(&wait, 1, -1) >= 0 || errno == EINTR)
+				continue;
+		}
 		if (n < 0) {
 			readErr = errno;
 			return false;
@@ -294,7 +265,7 @@ childFails(int step)
 // them), sets their handlers back to the default, and runs the judge with
 // an empty signal mask.
 [[noreturn]] static void
-becomeJudge(const char *program, char *const argv[], pid_t parent, int in, int out, int err)
+becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t parent, int in, int out, int err)
 {
 	for (int sig : endingSignals)
 		signal(sig, SIG_DFL);
@@ -312,19 +283,19 @@ becomeJudge(const char *program, char *const argv[], pid_t parent, int in, int o
 	sigset_t none;
 	sigemptyset(&none);
 	sigprocmask(SIG_SETMASK, &none, nullptr);
-	execve(program, argv, environ);
+	execve(program, argv, envp);
 	childFails(5);
 }
 
 // Apart from the caller's frame, so that nothing the caller keeps in a
 // register lives across vfork: the parent uses only the id it returns.
 static pid_t
-spawnJudge(const char *program, char *const argv[], int in, int out, int err)
+spawnJudge(const char *program, char *const argv[], char *const envp[], int in, int out, int err)
 {
 	pid_t parent = getpid();
 	pid_t pid = vfork();
 	if (pid == 0)
-		becomeJudge(program, argv, parent, in, out, err);
+		becomeJudge(program, argv, envp, parent, in, out, err);
 	return pid;
 }
 
@@ -390,13 +361,18 @@ collect(pid_t pid, int screen, int notes, JudgeRun &run)
 }
 
 JudgeRun
-runInJail(const std::string &program, const std::vector<std::string> &words, bool stdinToJudge)
+runInJail(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge)
 {
 	JudgeRun run;
-	std::vector<char *> argv;
-	for (const std::string &w : words)
-		argv.push_back(const_cast<char *>(w.c_str()));
-	argv.push_back(nullptr);
+	auto pointers = [](const std::vector<std::string> &strings) {
+		std::vector<char *> p;
+		for (const std::string &s : strings)
+			p.push_back(const_cast<char *>(s.c_str()));
+		p.push_back(nullptr);
+		return p;
+	};
+	std::vector<char *> argv = pointers(words);
+	std::vector<char *> envp = pointers(environment);
 
 	int in = 0;
 	if (!stdinToJudge) {
@@ -431,7 +407,7 @@ runInJail(const std::string &program, const std::vector<std::string> &words, boo
 		// that the handler always knows whom to end.
 		SignalsHeld held;
 		spawnStep = 0;
-		pid = spawnJudge(program.c_str(), argv.data(), in, screen[1], notes[1]);
+		pid = spawnJudge(program.c_str(), argv.data(), envp.data(), in, screen[1], notes[1]);
 		int err = errno;
 		if (pid > 0 && spawnStep == 0)
 			judgePid = pid;

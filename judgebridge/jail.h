@@ -68,10 +68,11 @@ const char *standardInputByName();
 // failed (rather than holding the copy). A failed copy leaves no file.
 bool copyIntoJail(int fd, const char *name, bool utf8, const char *what, std::string &error, bool *sourceFailed = nullptr);
 
-// Runs the judge in the directory with the given words and waits for it
-// and everything it started. With stdinToJudge the judge's standard input
-// is the bridge's, else /dev/null.
-JudgeRun runInJail(const std::string &program, const std::vector<std::string> &words, bool stdinToJudge);
+// Runs the judge in the directory with the given words and environment and
+// waits for it and everything it started. With stdinToJudge the judge's
+// standard input is the bridge's, else /dev/null.
+JudgeRun runInJail(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment,
+    bool stdinToJudge);
 
 // Removes the directory and everything the run left in it.
 void removeJail();

@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+extern char **environ;
+
+#include "hostio.h"
 #include "jail.h"
 #include "outcome.h"
 #include "../plainjudge/progsearch.h"
@@ -233,6 +236,38 @@ placeStandardInput(Placement &at, const Streams &streams, bool &stdinToJudge, st
 	return copyIntoJail(0, "output", at.utf8, "standard input", at.error);
 }
 
+// The bridge's environment for the judge, with each relative element of
+// PATH (an empty one names the current directory) made absolute: the judge
+// runs in the private directory, and plainjudge must find the very diff
+// that was checked for from the caller's directory.
+static bool
+judgeEnvironment(std::vector<std::string> &env, std::string &error)
+{
+	for (char **e = environ; *e != nullptr; e++) {
+		std::string entry = *e;
+		if (entry.rfind("PATH=", 0) != 0 || entry.size() == 5) {
+			env.push_back(entry);
+			continue;
+		}
+		std::string path = "PATH=";
+		size_t start = 5;
+		for (;;) {
+			size_t end = entry.find(':', start);
+			std::string dir = entry.substr(start, end == std::string::npos ? std::string::npos : end - start);
+			std::string absolute;
+			if (!absolutePath(dir.empty() ? "." : dir, absolute, error))
+				return false;
+			path += absolute;
+			if (end == std::string::npos)
+				break;
+			path += ':';
+			start = end + 1;
+		}
+		env.push_back(path);
+	}
+	return true;
+}
+
 static bool
 parseProtocol(const std::string &word, Protocol &p)
 {
@@ -316,29 +351,22 @@ main(int argc, char *argv[])
 	if (answerFd < 0)
 		return fail(error);
 	int problemFd = -1;
-	if (judge == JudgeKind::Trip && (problemFd = openJuryFile(files.input, "the problem file", error)) < 0) {
-		close(answerFd);
-		return fail(error);
-	}
-	if (judge == JudgeKind::Plain && findProgram("diff") == nullptr) {
-		close(answerFd);
-		return fail("plainjudge would find no diff along PATH");
-	}
-
-	if (protocol == Protocol::Package && to.feedbackDir.empty()) {
+	auto failWithJuryFiles = [&](const std::string &why) {
 		close(answerFd);
 		if (problemFd >= 0)
 			close(problemFd);
-		return fail("the feedback directory is an empty path");
-	}
+		return fail(why);
+	};
+	if (judge == JudgeKind::Trip && (problemFd = openJuryFile(files.input, "the problem file", error)) < 0)
+		return failWithJuryFiles(error);
+	if (judge == JudgeKind::Plain && findProgram("diff") == nullptr)
+		return failWithJuryFiles("plainjudge would find no diff along PATH");
+	if (protocol == Protocol::Package && to.feedbackDir.empty())
+		return failWithJuryFiles("the feedback directory is an empty path");
 	guardJail();
 	bool made = protocol == Protocol::Package ? makeJailIn(to.feedbackDir, error) : makeJail(error);
-	if (!made) {
-		close(answerFd);
-		if (problemFd >= 0)
-			close(problemFd);
-		return fail(error);
-	}
+	if (!made)
+		return failWithJuryFiles(error);
 	// tripjudge keeps at most 79 bytes of a file's name and splits its
 	// command line at blanks; plainjudge takes any path.
 	Placement at{ utf8, judge == JudgeKind::Trip ? 79u : SIZE_MAX, std::string() };
@@ -351,9 +379,14 @@ main(int argc, char *argv[])
 		else
 			close(problemFd);
 	}
-	if (ready)
-		ready = files.output != nullptr ? placeOutputFile(at, files.output, outputWord)
-						: placeStandardInput(at, streams, stdinToJudge, outputWord);
+	if (ready && files.output != nullptr) {
+		// The judge keeps the bridge's standard input, so that an output
+		// named by it (/dev/stdin, /proc/self/fd/0) is the same stream.
+		stdinToJudge = true;
+		ready = placeOutputFile(at, files.output, outputWord);
+	} else if (ready) {
+		ready = placeStandardInput(at, streams, stdinToJudge, outputWord);
+	}
 	if (!ready) {
 		removeJail();
 		return fail(at.error);
@@ -361,7 +394,12 @@ main(int argc, char *argv[])
 	std::vector<std::string> judgeWords = { j, answerWord, outputWord };
 	if (judge == JudgeKind::Trip)
 		judgeWords.push_back(problemWord);
-	JudgeRun run = runInJail(program, judgeWords, stdinToJudge);
+	std::vector<std::string> env;
+	if (!judgeEnvironment(env, error)) {
+		removeJail();
+		return fail(error);
+	}
+	JudgeRun run = runInJail(program, judgeWords, env, stdinToJudge);
 	removeJail();
 	return report(protocol, readOutcome(judge, run), j, to);
 }

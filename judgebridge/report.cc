@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hostio.h"
 #include "jail.h"
 
 int
@@ -61,34 +62,13 @@ noteSuffix(const std::string &judgeName, const std::string &notes)
 	return s.empty() ? s : s + ")";
 }
 
-static bool
-writeAll(int fd, const std::string &text)
-{
-	const char *p = text.data();
-	size_t n = text.size();
-	while (n > 0) {
-		ssize_t w = write(fd, p, n);
-		if (w < 0 && errno == EINTR)
-			continue;
-		if (w <= 0)
-			return false;
-		p += w;
-		n -= (size_t)w;
-	}
-	return true;
-}
-
 // Writes text into a file just made; the file goes again when it cannot.
 static bool
 fillNewFile(int fd, const std::string &path, const std::string &text, std::string &error)
 {
 	fchmod(fd, 0644);
-	bool written = writeAll(fd, text);
-	int err = errno;
-	if (close(fd) != 0 && written) {
-		written = false;
-		err = errno;
-	}
+	int err;
+	bool written = writeAndClose(fd, text.data(), text.size(), err);
 	if (!written) {
 		error = "cannot write " + path + ": " + strerror(err);
 		unlink(path.c_str());
@@ -153,36 +133,29 @@ reportPackage(const Outcome &o, const std::string &judgeName, const Destination 
 	return 1;
 }
 
-static const char *
-testlibWords(Result r)
-{
-	switch (r) {
-	case Result::Accepted:
-		return "ok";
-	case Result::WrongAnswer:
-		return "wrong answer";
-	case Result::PresentationError:
-		return "wrong output format";
-	case Result::JudgeFailure:
-		break;
-	}
-	return "FAIL";
-}
+// How testlib's and ejudge's systems are told each result: the words that
+// open the message, the outcome of -appes's XML, and the exit statuses.
+struct TestlibForm {
+	const char *words;
+	const char *xmlOutcome;
+	int testlibStatus;
+	int ejudgeStatus;
+};
 
-static const char *
-xmlOutcome(Result r)
+static TestlibForm
+testlibForm(Result r)
 {
 	switch (r) {
 	case Result::Accepted:
-		return "accepted";
+		return { "ok", "accepted", 0, 0 };
 	case Result::WrongAnswer:
-		return "wrong-answer";
+		return { "wrong answer", "wrong-answer", 1, 5 };
 	case Result::PresentationError:
-		return "presentation-error";
+		return { "wrong output format", "presentation-error", 2, 4 };
 	case Result::JudgeFailure:
 		break;
 	}
-	return "fail";
+	return { "FAIL", "fail", failureStatus(Protocol::Testlib), failureStatus(Protocol::Ejudge) };
 }
 
 // The message is element content: only these three bytes need a form.
@@ -209,47 +182,28 @@ xmlEscaped(const std::string &s)
 }
 
 static int
-testlibStatus(Protocol p, Result r)
-{
-	bool ejudge = p == Protocol::Ejudge;
-	switch (r) {
-	case Result::Accepted:
-		return 0;
-	case Result::WrongAnswer:
-		return ejudge ? 5 : 1;
-	case Result::PresentationError:
-		return ejudge ? 4 : 2;
-	case Result::JudgeFailure:
-		break;
-	}
-	return failureStatus(p);
-}
-
-static int
 reportTestlib(Protocol p, const Outcome &o, const std::string &judgeName, const Destination &to)
 {
+	TestlibForm form = testlibForm(o.result);
+	int status = p == Protocol::Ejudge ? form.ejudgeStatus : form.testlibStatus;
 	std::string message = o.message + noteSuffix(judgeName, o.notes);
-	std::string line = std::string(testlibWords(o.result)) + " " + message + "\n";
+	std::string line = std::string(form.words) + " " + message + "\n";
 	if (to.resultFile.empty()) {
 		fputs(line.c_str(), stderr);
-		return testlibStatus(p, o.result);
+		return status;
 	}
 	std::string text = to.appes ? std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"") +
-		xmlOutcome(o.result) + "\">" + xmlEscaped(message) + "</result>\n"
+		form.xmlOutcome + "\">" + xmlEscaped(message) + "</result>\n"
 				    : line;
 	int fd = open(to.resultFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	bool ok = fd >= 0 && writeAll(fd, text);
 	int err = errno;
-	if (fd >= 0 && close(fd) != 0 && ok) {
-		ok = false;
-		err = errno;
-	}
+	bool ok = fd >= 0 && writeAndClose(fd, text.data(), text.size(), err);
 	if (!ok) {
 		fprintf(stderr, "FAIL cannot write the result file %s: %s; the outcome was: %s", to.resultFile.c_str(), strerror(err), line.c_str());
 		return failureStatus(p);
 	}
 	fputs("See file to check exit message\n", stderr);
-	return testlibStatus(p, o.result);
+	return status;
 }
 
 // CMS shows the contestant the message on standard error: the judge's own

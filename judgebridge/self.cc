@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../plainjudge/progsearch.h"
+#include "hostio.h"
 
 static std::string
 directoryOf(const std::string &path)
@@ -15,22 +16,6 @@ directoryOf(const std::string &path)
 	if (slash == 0)
 		return "/";
 	return path.substr(0, slash);
-}
-
-// The spawn runs the judge from the private directory, so a relative path
-// is made absolute first.
-static bool
-absolute(std::string &path, std::string &error)
-{
-	if (!path.empty() && path[0] == '/')
-		return true;
-	char cwd[4096];
-	if (getcwd(cwd, sizeof cwd) == nullptr) {
-		error = std::string("cannot tell the current directory: ") + strerror(errno);
-		return false;
-	}
-	path = std::string(cwd) + "/" + path;
-	return true;
 }
 
 std::string
@@ -57,7 +42,7 @@ ownDirectory(const char *procExe, const char *argv0, std::string &error)
 		}
 		path = found;
 	}
-	if (!absolute(path, error))
+	if (!absolutePath(path, path, error))
 		return std::string();
 	// Installed through a link (/usr/local/bin/judgebridge to the real
 	// one), the judges stand beside the file, as /proc would have said.

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -323,12 +324,17 @@ TEST(JudgeBridge, LargeOutputOnStandardInput)
 	EXPECT_TRUE(s.nothingLeft());
 }
 
-// Twenty judgings at once from one directory each get their own verdict.
+// Two hundred judgings at once from one directory, of both judges under two
+// protocols, each get their own verdict.
 TEST(JudgeBridge, ConcurrentJudgingsInOneDirectory)
 {
 	Judging s;
+	const int n = 200;
+	// By i % 4: tripjudge through package, OK and wrong answer; plainjudge
+	// through testlib, OK and wrong answer.
+	const int expected[] = { 42, 43, 0, 1 };
 	std::vector<pid_t> pids;
-	for (int i = 0; i < 20; i++) {
+	for (int i = 0; i < n; i++) {
 		std::string fb = s.dir.file("fb" + std::to_string(i));
 		mkdir(fb.c_str(), 0755);
 		pid_t pid = fork();
@@ -336,19 +342,28 @@ TEST(JudgeBridge, ConcurrentJudgingsInOneDirectory)
 			if (chdir(s.dir.path().c_str()) != 0)
 				_exit(100);
 			setenv("TMPDIR", s.tmp.c_str(), 1);
-			int in = open(i % 2 ? "wa.out" : "ok.out", O_RDONLY);
-			dup2(in, 0);
-			execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", fb.c_str(), (char *)nullptr);
+			int null = open("/dev/null", O_WRONLY);
+			dup2(null, 2);
+			if (i % 4 < 2) {
+				int in = open(i % 4 ? "wa.out" : "ok.out", O_RDONLY);
+				dup2(in, 0);
+				execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", fb.c_str(), (char *)nullptr);
+			} else {
+				execl(Bridge.c_str(), Bridge.c_str(), "testlib", "plainjudge", "x", i % 4 == 3 ? "plain-wa.out" : "plain-ok.out", "plain.ans",
+				    (char *)nullptr);
+			}
 			_exit(101);
 		}
 		pids.push_back(pid);
 	}
-	for (int i = 0; i < 20; i++) {
+	for (int i = 0; i < n; i++) {
 		int status;
 		waitpid(pids[i], &status, 0);
 		ASSERT_TRUE(WIFEXITED(status));
-		EXPECT_EQ(WEXITSTATUS(status), i % 2 ? 43 : 42) << i;
-		EXPECT_EQ(readFile(s.dir.file("fb" + std::to_string(i)) + "/judgemessage.txt"), i % 2 ? "Wrong answer\n" : "OK\n");
+		EXPECT_EQ(WEXITSTATUS(status), expected[i % 4]) << i;
+		if (i % 4 < 2) {
+			EXPECT_EQ(readFile(s.dir.file("fb" + std::to_string(i)) + "/judgemessage.txt"), i % 4 ? "Wrong answer\n" : "OK\n");
+		}
 	}
 	EXPECT_TRUE(s.nothingLeft());
 	EXPECT_FALSE(fileExists(s.dir.file("res.out")));
@@ -490,6 +505,8 @@ TEST(JudgeBridgeTestlib, CommandLine)
 			     xml + "<result outcome = \"fail\">tripjudge stopped: Runtime error 106 at 0A3C:0160.</result>\n" },
 		     { "appes fail on the jury's side, escaped", { "trip.in", "ok.out", "<a&b>", "res.txt", "-appes" }, 3, "See file to check exit message\n",
 			     xml + "<result outcome = \"fail\">cannot open the jury's answer &lt;a&amp;b&gt;: No such file or directory</result>\n" },
+		     { "appes, quotes in element content", { "trip.in", "ok.out", "q\"'&.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
+			     xml + "<result outcome = \"fail\">cannot open the jury's answer q\"'&amp;.ans: No such file or directory</result>\n" },
 		     { "testset without value", { "trip.in", "ok.out", "trip.ans", "--testset" }, 3, "FAIL malformed command line: --testset without a value", "" },
 		     { "two paths", { "trip.in", "ok.out" }, 3, "FAIL malformed command line: 2 paths", "" },
 		     { "six paths", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes", "more" }, 3, "FAIL malformed command line: 6 paths", "" },
@@ -1019,6 +1036,223 @@ TEST(JudgeBridgeFaults, EmptyFeedbackPathNamesNoStaleError)
 	EXPECT_EQ(r.exitStatus, 1);
 	EXPECT_NE(r.err.find("the feedback directory is an empty path"), std::string::npos) << r.err;
 	EXPECT_EQ(r.err.find("Invalid argument"), std::string::npos) << r.err;
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+// An output named by the bridge's own standard input (/dev/stdin,
+// /proc/self/fd/0) is the contestant's output: the judge reads the same
+// stream, with or without the conversion.
+TEST(JudgeBridgeFaults, OutputNamedByStandardInput)
+{
+	Judging s;
+	for (const char *name : { "/dev/stdin", "/proc/self/fd/0" }) {
+		for (bool utf8 : { false, true }) {
+			std::vector<std::string> text = utf8 ? std::vector<std::string>{ "--text", "utf8" } : std::vector<std::string>{};
+			auto with = [&](std::vector<std::string> args) {
+				args.insert(args.begin(), text.begin(), text.end());
+				return args;
+			};
+			std::string what = std::string(name) + (utf8 ? " with utf8" : "");
+			RunResult t = s.bridge(with({ "testlib", "plainjudge", "x", name, "plain.ans" }), "plain-ok.out");
+			EXPECT_EQ(t.exitStatus, 0) << what << ": " << t.err;
+			RunResult w = s.bridge(with({ "ejudge", "tripjudge", "trip.in", name, "trip.ans" }), "wa.out");
+			EXPECT_EQ(w.exitStatus, 5) << what << ": " << w.err;
+			RunResult m = s.bridge(with({ "cms", "tripjudge", "trip.in", "trip.ans", name }), "ok.out");
+			EXPECT_EQ(m.out, "1.0\n") << what << ": " << m.err;
+		}
+	}
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+// An output stream opened without blocking whose writer is still writing
+// (a fifo named as the output, a pipe on standard input that its writer
+// made non-blocking) is read to its end, never cut at the first pause.
+TEST(JudgeBridgeFaults, StreamThatPausesIsReadToItsEnd)
+{
+	const std::string first = "1 2", rest = " 3\n";
+	for (bool onStandardInput : { false, true }) {
+		Judging s;
+		std::string fifo = s.dir.file("fifo");
+		ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+		// Held open for writing here, so that the bridge's reads find a
+		// writer with nothing yet to read.
+		int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+		ASSERT_GE(writer, 0);
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int null = open("/dev/null", O_WRONLY);
+			dup2(null, 2);
+			if (onStandardInput) {
+				int in = open("fifo", O_RDONLY | O_NONBLOCK);
+				dup2(in, 0);
+				execl(Bridge.c_str(), Bridge.c_str(), "package", "plainjudge", "x", "plain.ans", s.feedback.c_str(), (char *)nullptr);
+			} else {
+				execl(Bridge.c_str(), Bridge.c_str(), "--text", "utf8", "testlib", "plainjudge", "x", "fifo", "plain.ans", (char *)nullptr);
+			}
+			_exit(101);
+		}
+		ASSERT_EQ(write(writer, first.data(), first.size()), (ssize_t)first.size());
+		// Until the bridge has taken the first part: its next read finds
+		// the fifo empty.
+		int pending = 1;
+		for (int k = 0; k < 5000 && pending > 0; k++) {
+			ioctl(writer, FIONREAD, &pending);
+			if (pending > 0)
+				usleep(1000);
+		}
+		ASSERT_EQ(write(writer, rest.data(), rest.size()), (ssize_t)rest.size());
+		close(writer);
+		int status;
+		waitpid(pid, &status, 0);
+		ASSERT_TRUE(WIFEXITED(status)) << status;
+		EXPECT_EQ(WEXITSTATUS(status), onStandardInput ? 42 : 0) << (onStandardInput ? "standard input" : "fifo");
+		EXPECT_TRUE(s.nothingLeft());
+	}
+}
+
+// Closed standard streams: a closed standard input under package is a judge
+// failure (the output is not there); any other closed stream changes no
+// verdict, and no file the bridge opens lands on one.
+TEST(JudgeBridgeFaults, ClosedStandardStreams)
+{
+	struct Row {
+		const char *name;
+		std::vector<int> closed;
+		std::vector<std::string> args;	// after the bridge; FB the feedback directory
+		int status;
+		std::string judgemessage;	// empty: not looked at
+		std::string resultFile;		// empty: not looked at
+	};
+	const std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+	for (const Row &row : std::vector<Row>{
+		     { "standard input, package", { 0 }, { "package", "tripjudge", "trip.in", "trip.ans", "FB" }, 1,
+			     "judge error: standard input, the contestant's output, is closed\n", "" },
+		     { "all three, package", { 0, 1, 2 }, { "package", "plainjudge", "x", "plain.ans", "FB" }, 1,
+			     "judge error: standard input, the contestant's output, is closed\n", "" },
+		     { "standard output and error, package", { 1, 2 }, { "package", "tripjudge", "trip.in", "trip.ans", "FB" }, 43, "Wrong answer\n", "" },
+		     { "standard input, testlib", { 0 }, { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }, 0, "", "" },
+		     { "standard error, testlib", { 2 }, { "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans" }, 1, "", "" },
+		     { "standard error, ejudge", { 2 }, { "ejudge", "plainjudge", "x", "plain-wa.out", "plain.ans" }, 5, "", "" },
+		     { "all three, testlib with a result file", { 0, 1, 2 }, { "testlib", "tripjudge", "trip.in", "wof.out", "trip.ans", "res.txt", "-appes" }, 2,
+			     "", xml + "<result outcome = \"presentation-error\">Wrong output format</result>\n" },
+	     }) {
+		Judging s;
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int in = open("wa.out", O_RDONLY);
+			dup2(in, 0);
+			close(in);
+			for (int fd : row.closed)
+				close(fd);
+			std::vector<std::string> args = { Bridge };
+			for (const std::string &a : row.args)
+				args.push_back(a == "FB" ? s.feedback : a);
+			std::vector<char *> argv;
+			for (std::string &a : args)
+				argv.push_back(a.data());
+			argv.push_back(nullptr);
+			execv(argv[0], argv.data());
+			_exit(101);
+		}
+		int status;
+		waitpid(pid, &status, 0);
+		ASSERT_TRUE(WIFEXITED(status)) << row.name << ": " << status;
+		EXPECT_EQ(WEXITSTATUS(status), row.status) << row.name;
+		if (!row.judgemessage.empty()) {
+			EXPECT_EQ(s.feedbackText(), row.judgemessage) << row.name;
+		}
+		if (!row.resultFile.empty()) {
+			EXPECT_EQ(readFile(s.dir.file("res.txt")), row.resultFile) << row.name;
+		}
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+}
+
+// A PATH with relative elements (an empty one is the current directory)
+// names for the judge, which runs in the private directory, the same diff
+// the bridge checked for from the caller's: identical files stay OK.
+TEST(JudgeBridgeFaults, RelativePathFindsTheCheckedDiff)
+{
+	const char *diff = fileExists("/usr/bin/diff") ? "/usr/bin/diff" : "/bin/diff";
+	for (const char *path : { "tools", "/nonexistent::/nonexistent", "." }) {
+		Judging s;
+		mkdir(s.dir.file("tools").c_str(), 0755);
+		for (const std::string &copy : { s.dir.file("tools/diff"), s.dir.file("diff") }) {
+			writeFile(copy, readFile(diff));
+			chmod(copy.c_str(), 0755);
+		}
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", s.tmp }, { "PATH", path } };
+		RunResult ok = runProgram({ Bridge, "testlib", "plainjudge", "x", "plain-ok.out", "plain.ans" }, o);
+		EXPECT_EQ(ok.exitStatus, 0) << path << ": " << ok.err;
+		RunResult wa = runProgram({ Bridge, "testlib", "plainjudge", "x", "plain-wa.out", "plain.ans" }, o);
+		EXPECT_EQ(wa.exitStatus, 1) << path << ": " << wa.err;
+		EXPECT_TRUE(s.nothingLeft()) << path;
+	}
+}
+
+// With neither $TMPDIR nor /tmp writable, the private directory is made in
+// the current directory, the last place tried. /tmp is made read-only in a
+// mount namespace of the run's own, so the judging directory stands in the
+// test's own directory, outside /tmp.
+TEST(JudgeBridge, PrivateDirectoryInTheCurrentDirectoryLast)
+{
+	char here[4096];
+	ASSERT_NE(getcwd(here, sizeof here), nullptr);
+	if (geteuid() != 0 || std::string(here).rfind("/tmp/", 0) == 0 || !fileExists("/usr/bin/unshare"))
+		GTEST_SKIP() << "needs root, unshare and a test directory outside /tmp";
+	std::optional<std::string> oldTmp;
+	if (const char *t = getenv("TMPDIR"))
+		oldTmp = t;
+	setenv("TMPDIR", here, 1);
+	FakeJudging s;
+	if (oldTmp)
+		setenv("TMPDIR", oldTmp->c_str(), 1);
+	else
+		unsetenv("TMPDIR");
+	s.judge("tripjudge", "pwd > " + s.dir.file("where") + "\nprintf '0\\r\\nOK\\r\\n' > res.out\n");
+	RunOptions o;
+	o.cwd = s.dir.path();
+	o.env = { { "TMPDIR", "/nonexistent" } };
+	RunResult r = runProgram({ "/usr/bin/unshare", "-m", "/bin/sh", "-c", "mount -t tmpfs -o ro tmpfs /tmp && exec \"$0\" \"$@\"", s.copy, "testlib",
+				     "tripjudge", "trip.in", "ok.out", "trip.ans" },
+	    o);
+	if (r.exitStatus != 0 && r.err.find("unshare") != std::string::npos)
+		GTEST_SKIP() << "no mount namespace here: " << r.err;
+	EXPECT_EQ(r.exitStatus, 0) << r.err;
+	EXPECT_EQ(r.err, "ok OK\n");
+	std::string where = readFile(s.dir.file("where"));
+	EXPECT_EQ(where.rfind(s.dir.path() + "/judgebridge.", 0), 0u) << where;
+	for (const std::string &name : Judging::entries(s.dir.path()))
+		EXPECT_NE(name.rfind("judgebridge.", 0), 0u) << name << " was left behind";
+}
+
+// Without /dev/null (an empty /dev in a mount namespace of the run's own),
+// a copied standard input's judge has no standard input to get: the judge
+// failure says what is missing.
+TEST(JudgeBridgeFaults, MissingDevNullIsNamed)
+{
+	if (geteuid() != 0 || !fileExists("/usr/bin/unshare"))
+		GTEST_SKIP() << "needs root and unshare";
+	Judging s;
+	RunOptions o;
+	o.cwd = s.dir.path();
+	o.env = { { "TMPDIR", s.tmp } };
+	RunResult r = runProgram({ "/usr/bin/unshare", "-m", "/bin/sh", "-c",
+				     "mount -t tmpfs tmpfs /dev && cat ok.out | \"$0\" \"$@\"", Bridge, "package", "tripjudge", "trip.in", "trip.ans",
+				     s.feedback },
+	    o);
+	if (r.exitStatus != 1 && r.err.find("unshare") != std::string::npos)
+		GTEST_SKIP() << "no mount namespace here: " << r.err;
+	EXPECT_EQ(r.exitStatus, 1) << r.err;
+	EXPECT_EQ(s.feedbackText(), "judge error: cannot open /dev/null for the judge's standard input: No such file or directory\n");
 	EXPECT_TRUE(s.nothingLeft());
 }
 

@@ -1,0 +1,22 @@
+// Small host steps that several parts of the bridge take the same way.
+#ifndef JUDGEBRIDGE_HOSTIO_H
+#define JUDGEBRIDGE_HOSTIO_H
+
+#include <cstddef>
+#include <string>
+
+// Writes all n bytes, through short writes and interruptions; false with
+// errno telling why when the file takes no more.
+bool writeAll(int fd, const void *bytes, size_t n);
+
+// Writes all n bytes and closes fd, which is closed whatever happens; false
+// with err set to the error of the first step that failed (a file system
+// may report a failed write only at the close).
+bool writeAndClose(int fd, const void *bytes, size_t n, int &err);
+
+// The judge runs in the private directory, so a relative path is made
+// absolute against the current directory first; false and a reason when
+// the path is empty or the current directory cannot be told.
+bool absolutePath(const std::string &path, std::string &into, std::string &error);
+
+#endif
