@@ -6,7 +6,7 @@
 # padding, given as a regular file on standard input as DOMjudge and
 # problemtools give it (tripjudge reads only its head, so the floor stays
 # that of the small test); and a 64 MiB output that plainjudge's diff reads
-# whole against a 64 MiB answer. judgemessage.txt is removed before each
+# whole against a 64 MiB answer, without and with --text utf8. judgemessage.txt is removed before each
 # run, outside the timing, as each judging gets a fresh feedback directory.
 set -eu
 . "$(dirname "$0")/common.sh"
@@ -29,4 +29,11 @@ echo "verdict on the 64 MiB test: $(cat feedback/judgemessage.txt)"
 	"$build/bench/launch" "$build/bin/tripjudge" trip.ans big.out trip.in
 "$benchrun" 100 1.1 "judgebridge package plainjudge, 64 MiB, vs launcher" --fresh feedback/judgemessage.txt --stdin big-plain.out -- \
 	"$build/bin/judgebridge" package plainjudge trip.in big.ans feedback -- \
+	"$build/bench/launch" "$build/bin/plainjudge" big.ans big-plain.out
+# The same 64 MiB judging with --text utf8: the jury's answer and the output
+# are converted on their way in, so this is what today's text costs. The
+# conversion runs at memory speed; what remains is writing and removing the
+# two 64 MiB copies, which diff then reads, hence a looser bound.
+"$benchrun" 30 2.0 "judgebridge --text utf8 package plainjudge, 64 MiB, vs launcher" --fresh feedback/judgemessage.txt --stdin big-plain.out -- \
+	"$build/bin/judgebridge" --text utf8 package plainjudge trip.in big.ans feedback -- \
 	"$build/bench/launch" "$build/bin/plainjudge" big.ans big-plain.out

@@ -94,6 +94,26 @@ TEST_P(Utf8Text, WholeAndSplitEverywhere)
 INSTANTIATE_TEST_SUITE_P(Table, Utf8Text, testing::ValuesIn(Cases),
     [](const testing::TestParamInfo<TextCase> &i) { return std::string(i.param.name); });
 
+// Long plain runs are copied sixteen bytes at a time; fed a byte at a time
+// the same text takes the byte loop alone. Each special byte (LF, CR, a
+// sequence, a stray byte) at every offset of a run of 40 must give the same
+// result both ways.
+TEST(Utf8TextRuns, SpecialBytesAtEveryOffset)
+{
+	const std::vector<std::string> specials = { "\n", "\r", "\r\n", "Ё", "\xD0", "\x80", "\xEF\xBB\xBF", "€", "\x7F" };
+	for (const std::string &special : specials) {
+		for (size_t at = 0; at <= 40; at++) {
+			std::string text = std::string(at, 'a') + special + std::string(40 - at, 'b') + special;
+			std::vector<size_t> every;
+			for (size_t i = 1; i < text.size(); i++)
+				every.push_back(i);
+			EXPECT_EQ(convert(text, {}), convert(text, every)) << "special " << testing::PrintToString(special) << " at " << at;
+		}
+	}
+	EXPECT_EQ(convert(std::string(37, 'x') + "\n" + std::string(20, 'y') + "\n", {}),
+	    std::string(37, 'x') + "\r\n" + std::string(20, 'y') + "\r\n");
+}
+
 // Every character of the code page, written in UTF-8, reads as its byte, and
 // the table and its inverse agree.
 TEST(Cp866, EveryByteRoundTrips)

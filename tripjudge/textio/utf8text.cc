@@ -1,6 +1,35 @@
 #include "utf8text.h"
 
+#include <cstring>
+
 #include "cp866.h"
+
+#if defined(__SSE2__) && !defined(TEXTIO_PLAIN_SCAN)
+#include <emmintrin.h>
+#endif
+
+// The length of the run at the start of b[0..n) that passes as it stands:
+// bytes below 128 other than LF. Most of a text is such a run, so it is
+// found sixteen bytes at a time where the machine has SSE2.
+static size_t
+plainRun(const uint8_t *b, size_t n)
+{
+	size_t i = 0;
+#if defined(__SSE2__) && !defined(TEXTIO_PLAIN_SCAN)
+	const __m128i lf = _mm_set1_epi8('\n');
+	for (; i + 16 <= n; i += 16) {
+		__m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+		// The high bit of each byte marks 128 and above; an equal LF
+		// sets all of its bits.
+		unsigned stop = (unsigned)_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, lf)));
+		if (stop != 0)
+			return i + (size_t)__builtin_ctz(stop);
+	}
+#endif
+	while (i < n && b[i] < 0x80 && b[i] != '\n')
+		i++;
+	return i;
+}
 
 // The length of the sequence that a lead byte opens, or 0 for a byte that
 // opens none (ASCII, a continuation byte, or a byte UTF-8 never uses).
@@ -105,15 +134,22 @@ size_t
 Utf8ToJudgeText::feed(const uint8_t *in, size_t n, uint8_t *out)
 {
 	size_t w = 0;
-	for (size_t i = 0; i < n; i++) {
-		uint8_t b = in[i];
-		// The common case, a plain byte with no sequence open, in line.
-		if (pendingLength_ == 0 && b < 0x80 && b != '\n' && !atStart_) {
-			out[w++] = b;
-			lastWasCr_ = b == '\r';
-			continue;
+	size_t i = 0;
+	while (i < n) {
+		// The common case, a run of plain bytes with no sequence open,
+		// is copied whole.
+		if (pendingLength_ == 0 && !atStart_) {
+			size_t run = plainRun(in + i, n - i);
+			if (run > 0) {
+				memcpy(out + w, in + i, run);
+				w += run;
+				i += run;
+				lastWasCr_ = in[i - 1] == '\r';
+				continue;
+			}
 		}
-		w += takeByte(b, out + w);
+		w += takeByte(in[i], out + w);
+		i++;
 	}
 	return w;
 }
