@@ -53,6 +53,16 @@ struct Judging {
 		return runProgram(args, o);
 	}
 	std::string feedbackText() const { return readFile(feedback + "/judgemessage.txt"); }
+	// A copy of the bridge in bin/, where fake judges can stand beside it;
+	// gives the folder.
+	std::string bridgeCopy()
+	{
+		std::string bin = dir.file("bin");
+		mkdir(bin.c_str(), 0755);
+		writeFile(bin + "/judgebridge", readFile(Bridge));
+		chmod((bin + "/judgebridge").c_str(), 0755);
+		return bin;
+	}
 	// Nothing of the bridge's stays behind: TMPDIR is empty and the
 	// feedback directory holds judgemessage.txt at most.
 	bool nothingLeft() const { return entries(tmp).empty() && (entries(feedback).empty() || entries(feedback) == std::vector<std::string>{ "judgemessage.txt" }); }
@@ -178,10 +188,7 @@ TEST(JudgeBridge, FakeJudgeFailures)
 		     { "plainjudge", "exit 0", "plainjudge recorded no verdict (exit status 0)" },
 	     }) {
 		Judging s;
-		std::string bin = s.dir.file("bin");
-		mkdir(bin.c_str(), 0755);
-		writeFile(bin + "/judgebridge", readFile(Bridge));
-		chmod((bin + "/judgebridge").c_str(), 0755);
+		std::string bin = s.bridgeCopy();
 		s.dir.script(std::string("bin/") + row.judge, std::string(row.script) + "\n");
 		std::string copy = bin + "/judgebridge";
 		RunResult p = s.bridge({ "package", row.judge, "trip.in", "trip.ans", s.feedback }, "ok.out", copy);
@@ -202,10 +209,7 @@ TEST(JudgeBridge, FakeJudgeFailures)
 TEST(JudgeBridge, MissingJudgeBinary)
 {
 	Judging s;
-	std::string bin = s.dir.file("bin");
-	mkdir(bin.c_str(), 0755);
-	writeFile(bin + "/judgebridge", readFile(Bridge));
-	chmod((bin + "/judgebridge").c_str(), 0755);
+	std::string bin = s.bridgeCopy();
 	RunResult t = s.bridge({ "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }, "", bin + "/judgebridge");
 	EXPECT_EQ(t.exitStatus, 3);
 	EXPECT_EQ(t.err, "FAIL cannot run tripjudge: " + bin + "/tripjudge: No such file or directory\n");
@@ -597,10 +601,7 @@ TEST(JudgeBridge, PrivateDirectoryPlace)
 		     { "ejudge", "", "/tmp" },
 	     }) {
 		Judging s;
-		std::string bin = s.dir.file("bin");
-		mkdir(bin.c_str(), 0755);
-		writeFile(bin + "/judgebridge", readFile(Bridge));
-		chmod((bin + "/judgebridge").c_str(), 0755);
+		std::string bin = s.bridgeCopy();
 		s.dir.script("bin/tripjudge", "pwd > " + s.dir.file("where") + "\nprintf '0\\r\\nOK\\r\\n' > res.out\n");
 		auto place = [&](const std::string &p) { return p == "FB" ? s.feedback : p == "TMP" ? s.tmp : p; };
 		std::vector<std::string> args = { bin + "/judgebridge", row.protocol, "tripjudge", "trip.in" };
@@ -748,9 +749,7 @@ struct FakeJudging : Judging {
 	std::string copy = bin + "/judgebridge";
 	FakeJudging()
 	{
-		mkdir(bin.c_str(), 0755);
-		writeFile(copy, readFile(Bridge));
-		chmod(copy.c_str(), 0755);
+		bridgeCopy();
 		// A program of a name of its own, to find whatever is left running.
 		writeFile(bin + "/sleeper", readFile("/bin/sleep"));
 		chmod((bin + "/sleeper").c_str(), 0755);
