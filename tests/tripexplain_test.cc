@@ -131,6 +131,27 @@ runBoth(const TempDir &dir, const std::string &answer, const std::string &output
 	return b;
 }
 
+// Writes the three files of a judging into dir as "problem", "answer" and
+// "output" and runs the explainer on them there.
+RunResult
+explainIn(const TempDir &dir, const std::string &problem, const std::string &answer, const std::string &output)
+{
+	dir.write("problem", problem);
+	dir.write("answer", answer);
+	dir.write("output", output);
+	RunOptions o;
+	o.cwd = dir.path();
+	return runProgram({ Explain, "answer", "output", "problem" }, o);
+}
+
+// The row of the legs table that begins with start, or "" when none does.
+std::string
+legRow(const std::string &out, const std::string &start)
+{
+	size_t at = out.find(start, out.find("Legs ("));
+	return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
 // "Verdict: C MESSAGE" of the explanation, as res.out would hold it.
 std::string
 explainedVerdict(const std::string &out)
@@ -224,12 +245,7 @@ TEST(TripExplain, BrokenProblemFileGivesTheJudgesRuntimeError)
 TEST(TripExplain, NeverCreatesResOut)
 {
 	TempDir dir;
-	dir.write("problem", Example);
-	dir.write("answer", J220);
-	dir.write("output", lines({ "220", "A 1", Home + " 4" }));
-	RunOptions o;
-	o.cwd = dir.path();
-	RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+	RunResult r = explainIn(dir, Example, J220, lines({ "220", "A 1", Home + " 4" }));
 	EXPECT_EQ(r.exitStatus, 0);
 	EXPECT_FALSE(fileExists(dir.file("res.out")));
 }
@@ -269,12 +285,7 @@ TEST(TripExplain, LineNumbersCountEveryLineEnd)
 	for (const Row &row : rows) {
 		SCOPED_TRACE(row.legLine);
 		TempDir dir;
-		dir.write("problem", Example);
-		dir.write("answer", J220);
-		dir.write("output", row.before + lines({ "220", "B 1", Home + " 4" }));
-		RunOptions o;
-		o.cwd = dir.path();
-		RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+		RunResult r = explainIn(dir, Example, J220, row.before + lines({ "220", "B 1", Home + " 4" }));
 		EXPECT_EQ(r.exitStatus, 2) << r.out;
 		std::string why = "line " + std::to_string(row.legLine) + " (leg 1) names no city of the test: \"B\"";
 		EXPECT_NE(r.out.find(why), std::string::npos) << r.out;
@@ -288,12 +299,7 @@ TEST(TripExplain, NamesPrintAsUtf8)
 	TempDir dir;
 	// The end-of-text byte is a byte of a name in the problem file, but it
 	// ends a line of the output, so that city cannot be named there.
-	dir.write("problem", "3\r\n\x80\xa0\xe1 5 0\r\nX\x07Y\\Z 3 0\r\nEnd\x1a 1 0\r\n0 1 1\r\n1 2 1\r\n2 0 1\r\n");
-	dir.write("answer", "99");
-	dir.write("output", lines({ "3", "\x80\xa0\xe1 1", "X\x07Y\\Z 2", Home + " 3" }));
-	RunOptions o;
-	o.cwd = dir.path();
-	RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+	RunResult r = explainIn(dir, "3\r\n\x80\xa0\xe1 5 0\r\nX\x07Y\\Z 3 0\r\nEnd\x1a 1 0\r\n0 1 1\r\n1 2 1\r\n2 0 1\r\n", "99", lines({ "3", "\x80\xa0\xe1 1", "X\x07Y\\Z 2", Home + " 3" }));
 	EXPECT_EQ(r.exitStatus, 2) << r.out;
 	EXPECT_NE(r.out.find("Аас"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("X\\x07Y\\\\Z"), std::string::npos) << r.out;
@@ -321,12 +327,7 @@ TEST(TripExplain, UpperHalfPrintsAsUnicode)
 	for (const Row &row : rows) {
 		SCOPED_TRACE(row.shown);
 		TempDir dir;
-		dir.write("problem", std::string("1\r\n") + row.cp866 + " 5 0\r\n0 1 1\r\n1 0 1\r\n");
-		dir.write("answer", "99");
-		dir.write("output", "");
-		RunOptions o;
-		o.cwd = dir.path();
-		RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+		RunResult r = explainIn(dir, std::string("1\r\n") + row.cp866 + " 5 0\r\n0 1 1\r\n1 0 1\r\n", "99", "");
 		EXPECT_EQ(r.exitStatus, 2) << r.out;
 		EXPECT_NE(r.out.find(std::string("     1  ") + row.shown + " "), std::string::npos) << r.out;
 	}
@@ -335,13 +336,8 @@ TEST(TripExplain, UpperHalfPrintsAsUnicode)
 TEST(TripExplain, ShowsTheTestAndEachLeg)
 {
 	TempDir dir;
-	dir.write("problem", "2\r\nAlpha 120 3\r\nBeta 80 2\r\n0 1 500\r\n1 2 300 1 3 5\r\n2 0 450 7\r\n");
-	dir.write("answer", "5000");
 	// Alpha on day 1 (weekday 1), Beta on day 5, home on day 14.
-	dir.write("output", lines({ "2250", "Alpha 1", "Beta 5", Home + " 14" }));
-	RunOptions o;
-	o.cwd = dir.path();
-	RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+	RunResult r = explainIn(dir, "2\r\nAlpha 120 3\r\nBeta 80 2\r\n0 1 500\r\n1 2 300 1 3 5\r\n2 0 450 7\r\n", "5000", lines({ "2250", "Alpha 1", "Beta 5", Home + " 14" }));
 	EXPECT_EQ(r.exitStatus, 0) << r.out;
 	for (const char *part : { "The test: 2 cities besides the home city", "The jury's cost: 5000", "The claimed cost: 2250" })
 		EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
@@ -349,10 +345,7 @@ TEST(TripExplain, ShowsTheTestAndEachLeg)
 	EXPECT_NE(r.out.find("300  x . x . x | . ."), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("450  . . . . . | . x"), std::string::npos) << r.out;
 	// Leg rows: number, city, day, weekday, stay, needed, flight, stay cost, total.
-	auto row = [&](const std::string &start) {
-		size_t at = r.out.find(start, r.out.find("Legs ("));
-		return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
-	};
+	auto row = [&](const std::string &start) { return legRow(r.out, start); };
 	auto fields = [](const std::string &s) {
 		std::vector<std::string> f;
 		size_t i = 0;
@@ -378,16 +371,10 @@ TEST(TripExplain, ShowsTheTestAndEachLeg)
 TEST(TripExplain, NegativeDayRowHasNoWeekday)
 {
 	TempDir dir;
-	dir.write("problem", "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n");
-	dir.write("answer", "999");
-	dir.write("output", lines({ "36", "A 65529", Home + " 30" }));
-	RunOptions o;
-	o.cwd = dir.path();
-	RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+	RunResult r = explainIn(dir, "1\r\nA 1 0\r\n0 1 0\r\n1 0 0\r\n", "999", lines({ "36", "A 65529", Home + " 30" }));
 	EXPECT_EQ(r.exitStatus, 1) << r.out;
-	size_t at = r.out.find("    1  A", r.out.find("Legs ("));
-	ASSERT_NE(at, std::string::npos) << r.out;
-	std::string row = r.out.substr(at, r.out.find('\n', at) - at);
+	std::string row = legRow(r.out, "    1  A");
+	ASSERT_NE(row, "") << r.out;
 	EXPECT_NE(row.find(" -7 "), std::string::npos) << row;
 	EXPECT_NE(row.find("none"), std::string::npos) << row;
 }
