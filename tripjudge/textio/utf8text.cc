@@ -79,7 +79,7 @@ Utf8ToJudgeText::flushPending(uint8_t *out)
 	size_t n = pendingLength_;
 	for (size_t i = 0; i < n; i++)
 		out[i] = pending_[i];
-	pendingLength_ = pendingNeeds_ = 0;
+	pendingLength_ = 0;
 	return n;
 }
 
@@ -91,12 +91,12 @@ Utf8ToJudgeText::takeByte(uint8_t b, uint8_t *out)
 	if (pendingLength_ > 0) {
 		if (continues(pending_[0], pendingLength_, b)) {
 			pending_[pendingLength_++] = b;
-			if (pendingLength_ < pendingNeeds_)
+			if (pendingLength_ < sequenceLength(pending_[0]))
 				return 0;
 			uint32_t c = codePointOf(pending_, pendingLength_);
 			// A byte-order mark at the very start is no text.
 			if (c == 0xFEFF && atStart_) {
-				pendingLength_ = pendingNeeds_ = 0;
+				pendingLength_ = 0;
 				atStart_ = false;
 				return 0;
 			}
@@ -104,7 +104,7 @@ Utf8ToJudgeText::takeByte(uint8_t b, uint8_t *out)
 			int judgeByte = unicodeToCp866(c);
 			if (judgeByte < 0)
 				return flushPending(out);
-			pendingLength_ = pendingNeeds_ = 0;
+			pendingLength_ = 0;
 			out[0] = (uint8_t)judgeByte;
 			return 1;
 		}
@@ -112,13 +112,12 @@ Utf8ToJudgeText::takeByte(uint8_t b, uint8_t *out)
 		// afresh.
 		n = flushPending(out);
 	}
-	if (uint8_t len = sequenceLength(b); len > 0) {
+	if (sequenceLength(b) > 0) {
 		// A sequence that opens the text may still be a byte-order mark.
 		if (n > 0)
 			atStart_ = false;
 		pending_[0] = b;
 		pendingLength_ = 1;
-		pendingNeeds_ = len;
 		lastWasCr_ = false;
 		return n;
 	}

@@ -36,7 +36,6 @@ private:
 
 	uint8_t pending_[4] = {};
 	uint8_t pendingLength_ = 0;
-	uint8_t pendingNeeds_ = 0;	// the length of the sequence being gathered
 	bool lastWasCr_ = false;
 	bool atStart_ = true;
 };
