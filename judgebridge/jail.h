@@ -49,9 +49,6 @@ bool makeJailIn(const std::string &parent, std::string &error);
 // first where it can be made.
 bool makeJail(std::string &error);
 
-// Puts a short name in the directory for a file given by any path.
-bool linkIntoJail(const char *path, const char *name, std::string &error);
-
 // The word that names a file for the judge: its absolute path where that is
 // at most longest bytes and holds no blank or control byte (the judge takes
 // it as it stands), else name, made in the directory as a link to it.
