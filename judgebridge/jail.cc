@@ -429,7 +429,6 @@ runInJail(const std::string &program, const std::vector<std::string> &words, con
 		close(notes[0]);
 		return run;
 	}
-	run.started = true;
 	collect(pid, screen[0], notes[0], run);
 	close(screen[0]);
 	close(notes[0]);
@@ -451,10 +450,8 @@ runInJail(const std::string &program, const std::vector<std::string> &words, con
 		while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
 		}
 		judgePid = 0;
-		if (!run.error.empty()) {
-			run.started = false;
+		if (!run.error.empty())
 			return run;
-		}
 		if (WIFEXITED(status))
 			run.exitStatus = WEXITSTATUS(status);
 		else if (WIFSIGNALED(status))

@@ -9,14 +9,13 @@
 #include <vector>
 
 struct JudgeRun {
-	bool started = false;
 	int exitStatus = -1;	// -1 when a signal ended it
 	int signal = 0;
 	bool hasVerdictFile = false;
 	std::string verdictFile;	// res.out as the judge left it
 	std::string screen;		// what it wrote to standard output
 	std::string notes;		// what it (or diff) wrote to standard error
-	std::string error;		// why it could not be run
+	std::string error;		// why it could not be run; empty when it ran
 };
 
 // From now on the signals that end a process (SIGINT, SIGTERM, SIGHUP,
