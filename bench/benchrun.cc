@@ -4,8 +4,9 @@
 // Both run in the current directory with standard input and output on
 // /dev/null. With --fresh, FILE is removed before each run, outside the
 // timing, as a contest system removes an old verdict file; with --stdin, A
-// reads FILE as its standard input. A TARGET of 0 prints no target. Measuring them side by side in one run keeps a shared,
-// noisy machine's drift out of the ratio.
+// reads FILE as its standard input. A TARGET of 0 prints no target.
+// Measuring them side by side in one run keeps a shared, noisy machine's
+// drift out of the ratio.
 
 #include <algorithm>
 #include <cerrno>
@@ -107,11 +108,10 @@ main(int argc, char **argv)
 	}
 	double ma = median(ta), mb = median(tb);
 	double ratio = ma / mb;
+	char verdict[64] = "no target";
 	if (target > 0)
-		printf("%-48s %4d runs each  median %9.3f ms  vs %9.3f ms  ratio %.3f  (target <= %.2f: %s)\n",
-		    label, runs, ma * 1e3, mb * 1e3, ratio, target, ratio <= target ? "met" : "NOT met");
-	else
-		printf("%-48s %4d runs each  median %9.3f ms  vs %9.3f ms  ratio %.3f  (no target)\n",
-		    label, runs, ma * 1e3, mb * 1e3, ratio);
+		snprintf(verdict, sizeof verdict, "target <= %.2f: %s", target, ratio <= target ? "met" : "NOT met");
+	printf("%-48s %4d runs each  median %9.3f ms  vs %9.3f ms  ratio %.3f  (%s)\n",
+	    label, runs, ma * 1e3, mb * 1e3, ratio, verdict);
 	return 0;
 }

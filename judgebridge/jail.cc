@@ -97,12 +97,11 @@ makeJail(std::string &error)
 	return false;
 }
 
-bool
-linkIntoJail(const char *path, const char *name, std::string &error)
+// Puts name in the directory as a link to target, the absolute form of
+// path, which names the file in a reason.
+static bool
+linkIntoJail(const std::string &target, const char *path, const char *name, std::string &error)
 {
-	std::string target;
-	if (!absolutePath(path, target, error))
-		return false;
 	if (symlink(target.c_str(), inJail(name).c_str()) != 0) {
 		error = reason(std::string("cannot link ") + path, errno);
 		return false;
@@ -120,8 +119,9 @@ wordForJudge(const char *path, const char *name, size_t longest, std::string &wo
 		plain = plain && c > ' ';
 	if (plain)
 		return true;
+	bool linked = linkIntoJail(word, path, name, error);
 	word = name;
-	return linkIntoJail(path, name, error);
+	return linked;
 }
 
 // Standard input is reached by name through /proc/self/fd/0, which in the
@@ -429,7 +429,6 @@ runInJail(const std::string &program, const std::vector<std::string> &words, con
 		close(notes[0]);
 		return run;
 	}
-	run.started = true;
 	collect(pid, screen[0], notes[0], run);
 	close(screen[0]);
 	close(notes[0]);
@@ -451,10 +450,8 @@ runInJail(const std::string &program, const std::vector<std::string> &words, con
 		while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
 		}
 		judgePid = 0;
-		if (!run.error.empty()) {
-			run.started = false;
+		if (!run.error.empty())
 			return run;
-		}
 		if (WIFEXITED(status))
 			run.exitStatus = WEXITSTATUS(status);
 		else if (WIFSIGNALED(status))

@@ -9,14 +9,13 @@
 #include <vector>
 
 struct JudgeRun {
-	bool started = false;
 	int exitStatus = -1;	// -1 when a signal ended it
 	int signal = 0;
 	bool hasVerdictFile = false;
 	std::string verdictFile;	// res.out as the judge left it
 	std::string screen;		// what it wrote to standard output
 	std::string notes;		// what it (or diff) wrote to standard error
-	std::string error;		// why it could not be run
+	std::string error;		// why it could not be run; empty when it ran
 };
 
 // From now on the signals that end a process (SIGINT, SIGTERM, SIGHUP,
@@ -48,9 +47,6 @@ bool makeJailIn(const std::string &parent, std::string &error);
 // Makes the directory under $TMPDIR, /tmp or the current directory, the
 // first where it can be made.
 bool makeJail(std::string &error);
-
-// Puts a short name in the directory for a file given by any path.
-bool linkIntoJail(const char *path, const char *name, std::string &error);
 
 // The word that names a file for the judge: its absolute path where that is
 // at most longest bytes and holds no blank or control byte (the judge takes

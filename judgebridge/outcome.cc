@@ -59,7 +59,7 @@ static Outcome
 judged(JudgeKind judge, const JudgeRun &run)
 {
 	const char *name = judge == JudgeKind::Trip ? "tripjudge" : "plainjudge";
-	if (!run.started)
+	if (!run.error.empty())
 		return failure(run.error);
 	if (run.exitStatus < 0)
 		return failure(std::string(name) + " was ended by signal " + std::to_string(run.signal));

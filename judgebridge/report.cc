@@ -10,7 +10,9 @@
 #include "hostio.h"
 #include "jail.h"
 
-int
+// The exit status of a judge failure: never one a contest system reads as
+// a verdict.
+static int
 failureStatus(Protocol p)
 {
 	switch (p) {

@@ -19,10 +19,6 @@ struct Destination {
 	bool stdoutClosed = false;	// cms: the outcome cannot be written
 };
 
-// The exit status of a judge failure: never one a contest system reads as
-// a verdict.
-int failureStatus(Protocol p);
-
 // Reports the outcome and returns the exit status.
 int report(Protocol protocol, const Outcome &o, const std::string &judgeName, const Destination &to);
 
