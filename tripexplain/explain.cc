@@ -9,10 +9,12 @@
 
 // --- Code page 866 as UTF-8 ----------------------------------------------
 
-// The conversion is a table of the program's own, so the output does not
-// depend on the converters a system happens to have installed, and the
-// program links statically like the judges.
-int
+// Writes bytes of code page 866 as UTF-8; a control byte, 127 and a
+// backslash are shown as escapes such as \x1A and \\. Returns the number of
+// columns written. The conversion is a table of the program's own, so the
+// output does not depend on the converters a system happens to have
+// installed, and the program links statically like the judges.
+static int
 printCp866(FILE *out, const uint8_t *bytes, size_t n)
 {
 	int columns = 0;

@@ -9,11 +9,6 @@
 
 #include "itinerary.h"
 
-// Writes bytes of code page 866 as UTF-8; a control byte, 127 and a
-// backslash are shown as escapes such as \x1A and \\. Returns the number of
-// columns written.
-int printCp866(FILE *out, const uint8_t *bytes, size_t n);
-
 class Explainer {
 public:
 	explicit Explainer(FILE *out) : out_(out) {}

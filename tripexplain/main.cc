@@ -33,7 +33,6 @@ main(int argc, char *argv[])
 		fprintf(stderr, "Usage: %s <answer file> <output file> <problem file>\n", argc > 0 ? argv[0] : "tripexplain");
 		return 64;
 	}
-	takeCommandLine(argc, argv);
 	setExplainPaths(argv[1], argv[2], argv[3]);
 	Explainer explain(stdout);
 

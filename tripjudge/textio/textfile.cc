@@ -107,14 +107,17 @@ chooseHooks(TextFile &f)
 	f.closeHook = closeHandleHook;
 }
 
-uint16_t
-openTextPath(TextFile &f, const char *path)
+// The one open of every hook: an empty path is standard input or output,
+// any other is opened for reading or made by create, and the other hooks
+// are chosen for the handle. The hooks differ only in create.
+static uint16_t
+openWith(TextFile &f, const char *path, uint16_t (*create)(const char *, uint16_t *))
 {
 	bool reading = f.Mode == ModeInput;
 	f.Handle = reading ? StdInputHandle : StdOutputHandle;
 	if (path[0] != '\0') {
 		uint16_t code = reading ? hostOpenRead(path, &f.Handle)
-		    : hostCreate(path, &f.Handle);
+		    : create(path, &f.Handle);
 		if (code != 0)
 			return code;
 	}
@@ -123,15 +126,15 @@ openTextPath(TextFile &f, const char *path)
 }
 
 uint16_t
+openTextPath(TextFile &f, const char *path)
+{
+	return openWith(f, path, hostCreate);
+}
+
+uint16_t
 openOwnFileHook(TextFile &f)
 {
-	if (f.Mode != ModeOutput || f.Name[0] == '\0')
-		return openTextPath(f, f.Name);
-	uint16_t code = hostCreateOwnFile(f.Name, &f.Handle);
-	if (code != 0)
-		return code;
-	chooseHooks(f);
-	return 0;
+	return openWith(f, f.Name, hostCreateOwnFile);
 }
 
 static uint16_t
