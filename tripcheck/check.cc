@@ -354,7 +354,7 @@ Checker::number(const Line &l, const std::string &token, const char *what, int32
 		digits.erase(0, 1);
 	bool ok = !digits.empty() && digits.size() <= 9;
 	for (char c : digits)
-		ok = ok && c >= '0' && c <= '9';
+		ok = ok && isDecimalDigit((uint8_t)c);
 	if (!ok) {
 		fault(l.Number, std::string("the ") + what + " " + quoted(token) + " is no number in decimal digits");
 		return false;
@@ -412,15 +412,13 @@ Checker::parseCity(const Line &l, int i)
 	const std::string &t = l.Text;
 	const std::string which = "city " + std::to_string(i) + ": ";
 	size_t p = 0;
-	while (p < t.size() && !(t[p] >= '0' && t[p] <= '9'))
+	while (p < t.size() && !isDecimalDigit((uint8_t)t[p]))
 		p++;
 	if (p == t.size()) {
 		fault(l.Number, which + "no day cost: a city line is a name, its day cost and its working days");
 		return;
 	}
-	size_t q = p;
-	while (q > 0 && t[q - 1] == (char)Blank)
-		q--;
+	size_t q = withoutTrailingSpaces((const uint8_t *)t.data(), p);
 	std::string name = t.substr(0, q);
 	CityEntry &city = meant_.City[i];
 	city.Name.assign((const uint8_t *)name.data(), name.size());
