@@ -540,7 +540,6 @@ void
 Checker::compareWithJudge(const LoadOutcome &read)
 {
 	auto reads = [&](int line, const std::string &text) { report_.JudgeReads.push_back({ line, text }); };
-	size_t judgeFindings = 0;
 	if (read.Stopped) {
 		const char *why = read.Error == ErrorCityLineCut ? "the data ends inside a city line, before its day cost"
 		    : read.Error == ErrorTooManyCities ? "more than 10 cities"
@@ -571,8 +570,7 @@ Checker::compareWithJudge(const LoadOutcome &read)
 				std::string what = "tripjudge has from " + cityName(from) + " to " + cityName(to) + " " + routeText(j);
 				reads(line, what + (line == 0 ? ", which no route line gives" : ""));
 			}
-	judgeFindings = report_.JudgeReads.size();
-	if (judgeFindings > 0 && report_.valid())
+	if (!report_.JudgeReads.empty() && report_.valid())
 		fault(0, "tripjudge reads the file otherwise than its lines say");
 }
 
