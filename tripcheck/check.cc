@@ -235,20 +235,10 @@ Checker::scanUtf8()
 			i++;
 			continue;
 		}
-		// The length of the sequence and the least code point it may hold.
-		size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-		uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-		bool ok = len != 0 && i + len <= n;
-		for (size_t k = 1; ok && k < len; k++) {
-			if ((b[i + k] & 0xC0) != 0x80)
-				ok = false;
-			else
-				cp = cp << 6 | (b[i + k] & 0x3F);
-		}
-		uint32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-		if (ok && (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-			ok = false;
-		if (!ok) {
+		// A sequence as the conversion takes it.
+		uint32_t cp;
+		size_t len = utf8SequenceAt(b + i, n - i, &cp);
+		if (len == 0) {
 			if (!badByte)
 				fault(line, "the byte 0x" + hex2(c) + " is no UTF-8");
 			badByte = true;
