@@ -1,4 +1,4 @@
-# `cpack -G DEB` in the build directory makes a Debian package of the four
+# `cpack -G DEB` in the build directory makes a Debian package of the seven
 # programs and their manual pages, for judging hosts.
 set(JUDGE_PACKAGE_MAINTAINER "Contest judges maintainers <judges@maintainers.invalid>"
   CACHE STRING "The Maintainer field of the Debian package: \"Name <address>\"")

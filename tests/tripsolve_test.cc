@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "check.h"
 #include "generate.h"
 #include "problemload.h"
 #include "routenet.h"
@@ -110,7 +111,7 @@ TEST_P(AgainstBruteForce, SameCostInTheFewestDays)
 		g.FewDays = k.fewDays;
 		g.WorkDays = k.workDays;
 		g.DayCost = k.dayCost;
-		std::string test = judgeText(generateTest(g));
+		std::string test = judgeTextOf(generateTest(g), TextForm::Utf8);
 		ASSERT_FALSE(loadProblemBytes(test).Stopped);
 		Cheapest expected = bruteForceBest();
 		TripPlan plan = solveTrip();

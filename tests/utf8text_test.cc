@@ -114,6 +114,36 @@ TEST(Utf8TextRuns, SpecialBytesAtEveryOffset)
 	    std::string(37, 'x') + "\r\n" + std::string(20, 'y') + "\r\n");
 }
 
+// The sequences that the conversion takes as characters, at the edges of each
+// range of lead and second bytes, and what stops one: a cut, a stray byte,
+// an overlong form, a surrogate, a code point above U+10FFFF.
+TEST(Utf8SequenceAt, TakesExactlyTheValidSequences)
+{
+	struct Case {
+		std::string bytes;
+		size_t length;
+		uint32_t codePoint;
+	};
+	const std::vector<Case> cases = {
+		{ "", 0, 0 }, { "A", 0, 0 }, { "\x80", 0, 0 }, { "\xC1\xBF", 0, 0 },
+		{ "\xC2\x80", 2, 0x80 }, { "\xDF\xBF", 2, 0x7FF }, { "\xD0\x81", 2, 0x401 },
+		{ "\xD0", 0, 0 }, { "\xD0" "A", 0, 0 }, { "\xE0\x9F\xBF", 0, 0 },
+		{ "\xE0\xA0\x80", 3, 0x800 }, { "\xED\x9F\xBF", 3, 0xD7FF }, { "\xED\xA0\x80", 0, 0 },
+		{ "\xEF\xBF\xBF", 3, 0xFFFF }, { "\xE2\x95", 0, 0 }, { "\xE2\x95\x90" "A", 3, 0x2550 },
+		{ "\xF0\x8F\xBF\xBF", 0, 0 }, { "\xF0\x90\x80\x80", 4, 0x10000 },
+		{ "\xF4\x8F\xBF\xBF", 4, 0x10FFFF }, { "\xF4\x90\x80\x80", 0, 0 }, { "\xF5\x80\x80\x80", 0, 0 },
+		{ "\xF0\x9F\x98", 0, 0 },
+	};
+	for (const Case &c : cases) {
+		uint32_t codePoint = 0;
+		size_t length = utf8SequenceAt(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size(), &codePoint);
+		EXPECT_EQ(length, c.length) << testing::PrintToString(c.bytes);
+		if (c.length > 0) {
+			EXPECT_EQ(codePoint, c.codePoint) << testing::PrintToString(c.bytes);
+		}
+	}
+}
+
 // Every character of the code page, written in UTF-8, reads as its byte, and
 // the table and its inverse agree.
 TEST(Cp866, EveryByteRoundTrips)

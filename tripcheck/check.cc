@@ -235,20 +235,10 @@ Checker::scanUtf8()
 			i++;
 			continue;
 		}
-		// The length of the sequence and the least code point it may hold.
-		size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-		uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-		bool ok = len != 0 && i + len <= n;
-		for (size_t k = 1; ok && k < len; k++) {
-			if ((b[i + k] & 0xC0) != 0x80)
-				ok = false;
-			else
-				cp = cp << 6 | (b[i + k] & 0x3F);
-		}
-		uint32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-		if (ok && (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-			ok = false;
-		if (!ok) {
+		// A sequence as the conversion takes it.
+		uint32_t cp;
+		size_t len = utf8SequenceAt(b + i, n - i, &cp);
+		if (len == 0) {
 			if (!badByte)
 				fault(line, "the byte 0x" + hex2(c) + " is no UTF-8");
 			badByte = true;
@@ -354,7 +344,7 @@ Checker::number(const Line &l, const std::string &token, const char *what, int32
 		digits.erase(0, 1);
 	bool ok = !digits.empty() && digits.size() <= 9;
 	for (char c : digits)
-		ok = ok && c >= '0' && c <= '9';
+		ok = ok && isDecimalDigit((uint8_t)c);
 	if (!ok) {
 		fault(l.Number, std::string("the ") + what + " " + quoted(token) + " is no number in decimal digits");
 		return false;
@@ -412,15 +402,13 @@ Checker::parseCity(const Line &l, int i)
 	const std::string &t = l.Text;
 	const std::string which = "city " + std::to_string(i) + ": ";
 	size_t p = 0;
-	while (p < t.size() && !(t[p] >= '0' && t[p] <= '9'))
+	while (p < t.size() && !isDecimalDigit((uint8_t)t[p]))
 		p++;
 	if (p == t.size()) {
 		fault(l.Number, which + "no day cost: a city line is a name, its day cost and its working days");
 		return;
 	}
-	size_t q = p;
-	while (q > 0 && t[q - 1] == (char)Blank)
-		q--;
+	size_t q = withoutTrailingSpaces((const uint8_t *)t.data(), p);
 	std::string name = t.substr(0, q);
 	CityEntry &city = meant_.City[i];
 	city.Name.assign((const uint8_t *)name.data(), name.size());
@@ -542,7 +530,6 @@ void
 Checker::compareWithJudge(const LoadOutcome &read)
 {
 	auto reads = [&](int line, const std::string &text) { report_.JudgeReads.push_back({ line, text }); };
-	size_t judgeFindings = 0;
 	if (read.Stopped) {
 		const char *why = read.Error == ErrorCityLineCut ? "the data ends inside a city line, before its day cost"
 		    : read.Error == ErrorTooManyCities ? "more than 10 cities"
@@ -573,8 +560,7 @@ Checker::compareWithJudge(const LoadOutcome &read)
 				std::string what = "tripjudge has from " + cityName(from) + " to " + cityName(to) + " " + routeText(j);
 				reads(line, what + (line == 0 ? ", which no route line gives" : ""));
 			}
-	judgeFindings = report_.JudgeReads.size();
-	if (judgeFindings > 0 && report_.valid())
+	if (!report_.JudgeReads.empty() && report_.valid())
 		fault(0, "tripjudge reads the file otherwise than its lines say");
 }
 

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-#include "utf8text.h"
-
 namespace {
 
 class Random {
@@ -127,15 +125,4 @@ generateTest(const GenKnobs &knobs)
 	for (const std::string &r : routes)
 		text += r;
 	return text;
-}
-
-std::string
-judgeText(const std::string &utf8)
-{
-	Utf8ToJudgeText convert;
-	std::string out(Utf8ToJudgeText::roomFor(utf8.size()), '\0');
-	size_t w = convert.feed((const uint8_t *)utf8.data(), utf8.size(), (uint8_t *)out.data());
-	w += convert.finish((uint8_t *)out.data() + w);
-	out.resize(w);
-	return out;
 }

@@ -30,7 +30,4 @@ struct GenKnobs {
 // random round trip through every city is among its flights.
 std::string generateTest(const GenKnobs &knobs);
 
-// The same test as the judge reads it: code page 866 with CR LF.
-std::string judgeText(const std::string &utf8);
-
 #endif

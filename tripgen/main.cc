@@ -150,7 +150,7 @@ main(int argc, char *argv[])
 	}
 	std::string test = generateTest(knobs);
 	if (!utf8)
-		test = judgeText(test);
+		test = judgeTextOf(test, TextForm::Utf8);
 	if (fwrite(test.data(), 1, test.size(), stdout) != test.size() || fflush(stdout) != 0) {
 		fprintf(stderr, "tripgen: cannot write the test: %s\n", strerror(errno));
 		return BadUsage;

@@ -74,6 +74,19 @@ codePointOf(const uint8_t *s, size_t n)
 }
 
 size_t
+utf8SequenceAt(const uint8_t *b, size_t n, uint32_t *codePoint)
+{
+	size_t len = n > 0 ? sequenceLength(b[0]) : 0;
+	if (len == 0 || len > n)
+		return 0;
+	for (size_t i = 1; i < len; i++)
+		if (!continues(b[0], i, b[i]))
+			return 0;
+	*codePoint = codePointOf(b, len);
+	return len;
+}
+
+size_t
 Utf8ToJudgeText::flushPending(uint8_t *out)
 {
 	size_t n = pendingLength_;

@@ -17,6 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// The valid UTF-8 sequence of two to four bytes at the start of the n bytes
+// at b: its length, with its code point in *codePoint, or 0 when the bytes
+// there open none (an ASCII byte, a stray or cut sequence, an overlong form,
+// a surrogate, a code point above U+10FFFF). The conversion takes exactly
+// these sequences as characters.
+size_t utf8SequenceAt(const uint8_t *b, size_t n, uint32_t *codePoint);
+
 class Utf8ToJudgeText {
 public:
 	// The room that feed needs in out for n bytes of input.
