@@ -231,6 +231,27 @@ refill(TextFile &f)
 	return f.FillEnd > 0;
 }
 
+// The guard of every read: false while a failure is pending, and false with
+// CodeNotInput latched when the file is not open for reading.
+static bool
+mayRead(TextFile &f)
+{
+	if (ioStatus != 0)
+		return false;
+	if (f.Mode != ModeInput) {
+		ioStatus = CodeNotInput;
+		return false;
+	}
+	return true;
+}
+
+// Is there a byte at Position, after a refill when the buffer is used up?
+static bool
+haveByte(TextFile &f)
+{
+	return f.Position != f.FillEnd || refill(f);
+}
+
 // Runs a scanner over the buffer, refilling it until the scanner is done or
 // the data ends. A scanner consumes bytes from Position on and returns true
 // when it reached the fill end wanting more; it keeps its own state, so no
@@ -240,13 +261,9 @@ template <class Scanner>
 static bool
 runScanner(TextFile &f, Scanner &scan)
 {
-	if (ioStatus != 0)
+	if (!mayRead(f))
 		return false;
-	if (f.Mode != ModeInput) {
-		ioStatus = CodeNotInput;
-		return false;
-	}
-	if (f.Position == f.FillEnd && !refill(f))
+	if (!haveByte(f))
 		return true;
 	while (scan(f)) {
 		if (!refill(f))
@@ -446,13 +463,7 @@ endRead(TextInput &f)
 static int
 peekByte(TextFile &f)
 {
-	if (ioStatus != 0)
-		return -1;
-	if (f.Mode != ModeInput) {
-		ioStatus = CodeNotInput;
-		return -1;
-	}
-	if (f.Position == f.FillEnd && !refill(f))
+	if (!mayRead(f) || !haveByte(f))
 		return -1;
 	return f.BufferRef[f.Position];
 }
@@ -487,13 +498,7 @@ lineEndsConsumed(const TextInput &f)
 uint8_t
 readChar(TextInput &f)
 {
-	if (ioStatus != 0)
-		return EndOfText;
-	if (f.Mode != ModeInput) {
-		ioStatus = CodeNotInput;
-		return EndOfText;
-	}
-	if (f.Position == f.FillEnd && !refill(f))
+	if (!mayRead(f) || !haveByte(f))
 		return EndOfText;
 	return f.BufferRef[f.Position++];
 }
