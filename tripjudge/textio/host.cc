@@ -76,8 +76,10 @@ hostErrorCode(int err, const char *path)
 // name. Four are enough: the judge has at most one input open at a time.
 // The slots' bookkeeping is kept apart from their blocks so that finding
 // a handle's slot on every refill touches one small table.
-constexpr size_t ReadAheadSlots = 4;
+static constexpr size_t ReadAheadSlots = 4;
 static_assert(ReadAheadSize % ReadAheadSpan == 0, "a block is handed out in whole spans");
+
+namespace {
 
 struct ReadAhead {
 	int Fd;
@@ -86,6 +88,9 @@ struct ReadAhead {
 	size_t End;
 	uint8_t *Block;
 };
+
+}
+
 static uint8_t readAheadBlocks[ReadAheadSlots][ReadAheadSize];
 static ReadAhead readAheads[ReadAheadSlots];
 static ReadAhead *lastReadAhead;

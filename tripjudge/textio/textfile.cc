@@ -272,6 +272,8 @@ runScanner(TextFile &f, Scanner &scan)
 	return true;
 }
 
+namespace {
+
 struct NumberScan {
 	uint8_t Token[32];
 	uint8_t Length = 0;
@@ -297,6 +299,8 @@ struct NumberScan {
 		return p == end && Length < sizeof Token;
 	}
 };
+
+}
 
 static int
 hexDigit(uint8_t c)
@@ -366,6 +370,8 @@ readNumber(TextInput &f)
 	return value;
 }
 
+namespace {
+
 struct SkipScan {
 	bool SawCR = false;
 
@@ -402,6 +408,8 @@ struct SkipScan {
 	}
 };
 
+}
+
 static void
 runFlushHook(TextFile &f)
 {
@@ -416,6 +424,8 @@ skipLine(TextInput &f)
 	if (runScanner(f, scan))
 		runFlushHook(f);
 }
+
+namespace {
 
 struct LineScan {
 	LongString &Out;
@@ -439,6 +449,8 @@ struct LineScan {
 		return Out.Length < Capacity;
 	}
 };
+
+}
 
 void
 readLine(TextInput &f, uint8_t capacity, LongString &result)
