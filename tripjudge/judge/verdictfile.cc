@@ -1,5 +1,7 @@
 #include "verdictfile.h"
 
+#include "program.h"
+
 static constexpr CodeLocation AtVerdictCreate{ 0x0B11, 0x00D4 };
 
 void
