@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-#include "program.h"
 #include "routenet.h"
 #include "bytestring.h"
 #include "textfile.h"
