@@ -154,24 +154,6 @@ shownText(const uint8_t *bytes, size_t n)
 	return s;
 }
 
-std::string
-judgeTextOf(const std::string &bytes, TextForm form)
-{
-	if (form == TextForm::Judge)
-		return bytes;
-	std::string out;
-	Utf8ToJudgeText convert;
-	uint8_t buffer[Utf8ToJudgeText::roomFor(4096)];
-	for (size_t at = 0; at < bytes.size(); at += 4096) {
-		size_t n = bytes.size() - at < 4096 ? bytes.size() - at : 4096;
-		size_t w = convert.feed((const uint8_t *)bytes.data() + at, n, buffer);
-		out.append((const char *)buffer, w);
-	}
-	size_t w = convert.finish(buffer);
-	out.append((const char *)buffer, w);
-	return out;
-}
-
 CheckReport
 checkProblem(const std::string &bytes, TextForm form)
 {
