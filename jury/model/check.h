@@ -6,8 +6,8 @@
 // differ from what the lines say, the report tells what the judge would
 // make of them. A test is valid when it has no fault and at least one
 // itinerary visits every city.
-#ifndef TRIPCHECK_CHECK_H
-#define TRIPCHECK_CHECK_H
+#ifndef JURY_MODEL_CHECK_H
+#define JURY_MODEL_CHECK_H
 
 #include <cstdint>
 #include <string>

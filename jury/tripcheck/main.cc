@@ -13,13 +13,11 @@
 #include "check.h"
 #include "problemload.h"
 
-namespace {
+static constexpr int Valid = 0, Invalid = 1, Unreadable = 2;
 
-constexpr int Valid = 0, Invalid = 1, Unreadable = 2;
+static const char Usage[] = "Usage: tripcheck [--text utf8] [PROBLEM]\n";
 
-const char Usage[] = "Usage: tripcheck [--text utf8] [PROBLEM]\n";
-
-void
+static void
 printHelp()
 {
 	fputs(Usage, stdout);
@@ -33,7 +31,7 @@ printHelp()
 	      "cannot be written.\n", stdout);
 }
 
-void
+static void
 printFinding(const char *path, const char *kind, const Finding &f)
 {
 	printf("%s:", path);
@@ -42,7 +40,7 @@ printFinding(const char *path, const char *kind, const Finding &f)
 	printf(" %s%s\n", kind, f.Text.c_str());
 }
 
-int
+static int
 check(const char *path, TextForm form)
 {
 	std::string bytes;
@@ -66,8 +64,6 @@ check(const char *path, TextForm form)
 		printf("%s: invalid: %zu %s\n", shown, r.Faults.size(), r.Faults.size() == 1 ? "fault" : "faults");
 	return r.valid() ? Valid : Invalid;
 }
-
-} // namespace
 
 int
 main(int argc, char *argv[])

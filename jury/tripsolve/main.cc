@@ -22,13 +22,11 @@
 #include "submission.h"
 #endif
 
-namespace {
+static constexpr int Solved = 0, NoItinerary = 1, NotATest = 2;
 
-constexpr int Solved = 0, NoItinerary = 1, NotATest = 2;
+static const char Usage[] = "Usage: tripsolve [--itinerary] [--text utf8] PROBLEM\n";
 
-const char Usage[] = "Usage: tripsolve [--itinerary] [--text utf8] PROBLEM\n";
-
-void
+static void
 printHelp()
 {
 	fputs(Usage, stdout);
@@ -43,14 +41,16 @@ printHelp()
 	      "a well-formed test (tripcheck tells why).\n", stdout);
 }
 
+namespace {
 struct Options {
 	bool itinerary = false;
 	TextForm form = TextForm::Judge;
 	const char *problem = nullptr;
 };
+} // namespace
 
 // 0 when the options are good, else the exit status to end with.
-int
+static int
 parseOptions(int argc, char **argv, Options &o, bool &done)
 {
 	done = false;
@@ -89,7 +89,7 @@ parseOptions(int argc, char **argv, Options &o, bool &done)
 }
 
 // The judge's bytes of a name as the output's form wants them.
-std::string
+static std::string
 nameInForm(const CityEntry &city, TextForm form)
 {
 	std::string s;
@@ -105,7 +105,7 @@ nameInForm(const CityEntry &city, TextForm form)
 	return s;
 }
 
-std::string
+static std::string
 answerText(const TripPlan &plan, bool itinerary, TextForm form)
 {
 	const char *end = form == TextForm::Utf8 ? "\n" : "\r\n";
@@ -116,7 +116,7 @@ answerText(const TripPlan &plan, bool itinerary, TextForm form)
 	return out;
 }
 
-int
+static int
 solve(const Options &o)
 {
 	std::string bytes;
@@ -144,8 +144,6 @@ solve(const Options &o)
 	}
 	return Solved;
 }
-
-} // namespace
 
 int
 main(int argc, char *argv[])
