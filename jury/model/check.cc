@@ -9,6 +9,7 @@
 #include "cp866.h"
 #include "problemload.h"
 #include "routenet.h"
+#include "shownbytes.h"
 #include "solve.h"
 #include "utf8text.h"
 
@@ -70,7 +71,7 @@ hex2(unsigned v)
 static std::string
 quoted(const std::string &judgeBytes)
 {
-	return "\"" + shownText((const uint8_t *)judgeBytes.data(), judgeBytes.size()) + "\"";
+	return "\"" + shownText(judgeBytes) + "\"";
 }
 
 static std::string
@@ -135,22 +136,6 @@ mostWorkDays()
 			most++;
 	}
 	return most;
-}
-
-std::string
-shownText(const uint8_t *bytes, size_t n)
-{
-	std::string s;
-	for (size_t i = 0; i < n; i++) {
-		uint8_t b = bytes[i];
-		if (b < 32 || b == 127 || b == '\\' || b == '"') {
-			s += "\\x" + hex2(b);
-		} else {
-			char utf8[3];
-			s.append(utf8, cp866ToUtf8(b, utf8));
-		}
-	}
-	return s;
 }
 
 CheckReport

@@ -49,8 +49,4 @@ constexpr int32_t MostCost = 32767;
 // routenet.h hold it afterwards, as tripjudge reads it.
 CheckReport checkProblem(const std::string &bytes, TextForm form);
 
-// A city name or any judge text shown in UTF-8, with control bytes, the
-// backslash and the quote as \xNN escapes.
-std::string shownText(const uint8_t *bytes, size_t n);
-
 #endif
