@@ -11,6 +11,7 @@
 #include <string>
 
 #include "check.h"
+#include "problemcommand.h"
 #include "problemload.h"
 
 static constexpr int Valid = 0, Invalid = 1, Unreadable = 2;
@@ -68,32 +69,11 @@ check(const char *path, TextForm form)
 int
 main(int argc, char *argv[])
 {
-	TextForm form = TextForm::Judge;
-	const char *path = nullptr;
-	for (int i = 1; i < argc; i++) {
-		const char *a = argv[i];
-		if (strcmp(a, "--help") == 0) {
-			printHelp();
-			return Valid;
-		}
-		if (strcmp(a, "--version") == 0) {
-			printf("tripcheck %s\n", JUDGES_VERSION);
-			return Valid;
-		}
-		if (strcmp(a, "--text") == 0 && i + 1 < argc && strcmp(argv[i + 1], "utf8") == 0) {
-			form = TextForm::Utf8;
-			i++;
-		} else if (a[0] == '-' && a[1] != '\0') {
-			fprintf(stderr, "tripcheck: unknown option %s\n%s", a, Usage);
-			return Unreadable;
-		} else if (path == nullptr) {
-			path = a;
-		} else {
-			fprintf(stderr, "tripcheck: one PROBLEM only\n%s", Usage);
-			return Unreadable;
-		}
-	}
-	int status = check(path == nullptr ? "-" : path, form);
+	ProblemCommand command;
+	if (std::optional<int> end = readProblemCommand(argc, argv, { "tripcheck", JUDGES_VERSION, Usage, printHelp, Unreadable },
+		{}, command))
+		return *end;
+	int status = check(command.Problem == nullptr ? "-" : command.Problem, command.Form);
 	// A report that was lost must not pass for a check: the jury reads it.
 	if (fflush(stdout) != 0 || ferror(stdout)) {
 		fprintf(stderr, "tripcheck: cannot write the report: %s\n", strerror(errno));
