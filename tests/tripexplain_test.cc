@@ -302,7 +302,7 @@ TEST(TripExplain, NamesPrintAsUtf8)
 	RunResult r = explainIn(dir, "3\r\n\x80\xa0\xe1 5 0\r\nX\x07Y\\Z 3 0\r\nEnd\x1a 1 0\r\n0 1 1\r\n1 2 1\r\n2 0 1\r\n", "99", lines({ "3", "\x80\xa0\xe1 1", "X\x07Y\\Z 2", Home + " 3" }));
 	EXPECT_EQ(r.exitStatus, 2) << r.out;
 	EXPECT_NE(r.out.find("Аас"), std::string::npos) << r.out;
-	EXPECT_NE(r.out.find("X\\x07Y\\\\Z"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("X\\x07Y\\x5CZ"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("End\\x1A"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("Why: the output ends before leg 4; the test needs 4 legs"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find(HomeUtf8), std::string::npos) << r.out;

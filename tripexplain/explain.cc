@@ -5,32 +5,24 @@
 
 #include <climits>
 
-#include "cp866.h"
+#include "shownbytes.h"
 
 // --- Code page 866 as UTF-8 ----------------------------------------------
 
-// Writes bytes of code page 866 as UTF-8; a control byte, 127 and a
-// backslash are shown as escapes such as \x1A and \\. Returns the number of
-// columns written. The conversion is a table of the program's own, so the
-// output does not depend on the converters a system happens to have
-// installed, and the program links statically like the judges.
+// Writes bytes of code page 866 as shownbytes.h shows them (UTF-8, with
+// escapes such as \x1A for the bytes that stand for no printable character)
+// and returns the number of columns written. The conversion is a table of
+// the program's own, so the output does not depend on the converters a
+// system happens to have installed, and the program links statically like
+// the judges.
 static int
 printCp866(FILE *out, const uint8_t *bytes, size_t n)
 {
 	int columns = 0;
 	for (size_t i = 0; i < n; i++) {
-		uint8_t b = bytes[i];
-		if (b == '\\') {
-			fputs("\\\\", out);
-			columns += 2;
-		} else if (b < 32 || b == 127) {
-			fprintf(out, "\\x%02X", b);
-			columns += 4;
-		} else {
-			char utf8[3];
-			fwrite(utf8, 1, cp866ToUtf8(b, utf8), out);
-			columns += 1;
-		}
+		char shown[MostShownBytes];
+		fwrite(shown, 1, showByte(bytes[i], shown), out);
+		columns += shownColumns(bytes[i]);
 	}
 	return columns;
 }

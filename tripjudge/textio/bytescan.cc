@@ -7,7 +7,7 @@
 
 #include "bytescan.h"
 
-#include "textfile.h"
+#include "endoftext.h"
 
 #if defined(__SSE2__) && !defined(TEXTIO_PLAIN_SCAN)
 #define TEXTIO_SSE2_SCAN 1

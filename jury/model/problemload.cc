@@ -11,17 +11,15 @@
 #include "program.h"
 #include "routenet.h"
 
-namespace {
-
-const uint8_t *memoryBytes;
-size_t memoryLength;
-size_t memoryNext;
+static const uint8_t *memoryBytes;
+static size_t memoryLength;
+static size_t memoryNext;
 
 // The text layer's buffers count in 16 bits, so the memory file hands out
 // its bytes in slices.
-constexpr size_t MemorySlice = 32768;
+static constexpr size_t MemorySlice = 32768;
 
-uint16_t
+static uint16_t
 memoryRefill(TextFile &f)
 {
 	size_t n = memoryLength - memoryNext;
@@ -34,13 +32,13 @@ memoryRefill(TextFile &f)
 	return 0;
 }
 
-uint16_t
+static uint16_t
 memoryClose(TextFile &)
 {
 	return 0;
 }
 
-uint16_t
+static uint16_t
 memoryOpen(TextFile &f)
 {
 	memoryNext = 0;
@@ -50,15 +48,12 @@ memoryOpen(TextFile &f)
 	return 0;
 }
 
+namespace {
+
 struct ReaderStopped {
-	uint8_t status;
+	uint8_t Status;
 };
 
-void
-throwReaderStop(uint8_t status)
-{
-	throw ReaderStopped{ status };
-}
 
 // The reader's run-time error message goes to standard output, which is the
 // tool's own report: it is sent to /dev/null while the reader runs.
@@ -67,7 +62,7 @@ public:
 	QuietStandardOutput()
 	{
 		fflush(stdout);
-		saved_ = dup(STDOUT_FILENO);
+		Saved = dup(STDOUT_FILENO);
 		FILE *null = fopen("/dev/null", "w");
 		if (null != nullptr) {
 			dup2(fileno(null), STDOUT_FILENO);
@@ -76,19 +71,25 @@ public:
 	}
 	~QuietStandardOutput()
 	{
-		if (saved_ >= 0) {
-			dup2(saved_, STDOUT_FILENO);
-			close(saved_);
+		if (Saved >= 0) {
+			dup2(Saved, STDOUT_FILENO);
+			close(Saved);
 		}
 	}
 	QuietStandardOutput(const QuietStandardOutput &) = delete;
 	QuietStandardOutput &operator=(const QuietStandardOutput &) = delete;
 
 private:
-	int saved_;
+	int Saved;
 };
 
 } // namespace
+
+static void
+throwReaderStop(uint8_t status)
+{
+	throw ReaderStopped{ status };
+}
 
 LoadOutcome
 loadProblemBytes(const std::string &judgeText)
@@ -107,7 +108,7 @@ loadProblemBytes(const std::string &judgeText)
 		readProblemFile();
 	} catch (const ReaderStopped &stop) {
 		outcome.Stopped = true;
-		outcome.Error = stop.status;
+		outcome.Error = stop.Status;
 	}
 	setProgramEndHook(nullptr);
 	// The frame's end closes standard files that a tool never opened;

@@ -6,8 +6,8 @@
 // the days its working days need from w; a stay longer than that plus 6
 // days reaches no weekday that a shorter one does not, and costs no less,
 // so those seven stays are all the program tries.
-#ifndef TRIPSOLVE_SOLVE_H
-#define TRIPSOLVE_SOLVE_H
+#ifndef JURY_MODEL_SOLVE_H
+#define JURY_MODEL_SOLVE_H
 
 #include <cstdint>
 

@@ -1,10 +1,9 @@
 // Loading a test for the jury's tools: the bytes of a problem file, held in
 // memory, go through tripjudge's own reader, so the tools see exactly the
 // tables that the judge would build from the same file.
-#ifndef TRIPSOLVE_PROBLEMLOAD_H
-#define TRIPSOLVE_PROBLEMLOAD_H
+#ifndef JURY_MODEL_PROBLEMLOAD_H
+#define JURY_MODEL_PROBLEMLOAD_H
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 

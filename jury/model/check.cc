@@ -4,18 +4,18 @@
 
 #include "check.h"
 
-#include <cstring>
-#include <map>
+#include <cstdio>
 
 #include "cp866.h"
 #include "problemload.h"
 #include "routenet.h"
+#include "shownbytes.h"
 #include "solve.h"
 #include "utf8text.h"
 
-namespace {
+static constexpr uint8_t CR = 13, LF = 10, Tab = 9, Blank = 32;
 
-constexpr uint8_t CR = 13, LF = 10, Tab = 9, Blank = 32;
+namespace {
 
 struct Line {
 	int Number;
@@ -34,11 +34,11 @@ struct Intended {
 
 class Checker {
 public:
-	Checker(const std::string &bytes, TextForm form) : bytes_(bytes), form_(form) {}
+	Checker(const std::string &bytes, TextForm form) : Bytes(bytes), Form(form) {}
 	CheckReport run();
 
 private:
-	void fault(int line, const std::string &text) { report_.Faults.push_back({ line, text }); }
+	void fault(int line, const std::string &text) { Report.Faults.push_back({ line, text }); }
 	void scanUtf8();
 	void splitLines(const std::string &text);
 	void checkLineBytes(const Line &l);
@@ -52,27 +52,29 @@ private:
 	void checkFeasible();
 	std::string cityName(int i) const;
 
-	const std::string &bytes_;
-	TextForm form_;
-	CheckReport report_;
-	std::vector<Line> lines_;
-	Intended meant_;
+	const std::string &Bytes;
+	TextForm Form;
+	CheckReport Report;
+	std::vector<Line> Lines;
+	Intended Meant;
 };
 
-std::string
+} // namespace
+
+static std::string
 hex2(unsigned v)
 {
 	static const char digits[] = "0123456789ABCDEF";
 	return std::string{ digits[v >> 4 & 15], digits[v & 15] };
 }
 
-std::string
+static std::string
 quoted(const std::string &judgeBytes)
 {
-	return "\"" + shownText((const uint8_t *)judgeBytes.data(), judgeBytes.size()) + "\"";
+	return "\"" + shownText(judgeBytes) + "\"";
 }
 
-std::string
+static std::string
 weekdaysOf(const RouteEntry &r)
 {
 	std::string s;
@@ -91,7 +93,7 @@ weekdaysOf(const RouteEntry &r)
 	return "on weekday" + std::string(n > 1 ? "s " : " ") + s;
 }
 
-bool
+static bool
 sameRoute(const RouteEntry &a, const RouteEntry &b)
 {
 	if (a.Cost != b.Cost)
@@ -104,7 +106,7 @@ sameRoute(const RouteEntry &a, const RouteEntry &b)
 	return true;
 }
 
-std::string
+static std::string
 routeText(const RouteEntry &r)
 {
 	if (r.Cost == NoFlight)
@@ -112,19 +114,17 @@ routeText(const RouteEntry &r)
 	return "a flight for " + std::to_string(r.Cost) + " " + weekdaysOf(r);
 }
 
-std::string
+static std::string
 nameOf(const CityEntry &c)
 {
 	return std::string((const char *)c.Name.Bytes, c.Name.Length);
 }
 
-const char *
+static const char *
 lineEndName(TextForm form)
 {
 	return form == TextForm::Utf8 ? "LF" : "CR LF";
 }
-
-} // namespace
 
 int
 mostWorkDays()
@@ -138,40 +138,6 @@ mostWorkDays()
 	return most;
 }
 
-std::string
-shownText(const uint8_t *bytes, size_t n)
-{
-	std::string s;
-	for (size_t i = 0; i < n; i++) {
-		uint8_t b = bytes[i];
-		if (b < 32 || b == 127 || b == '\\' || b == '"') {
-			s += "\\x" + hex2(b);
-		} else {
-			char utf8[3];
-			s.append(utf8, cp866ToUtf8(b, utf8));
-		}
-	}
-	return s;
-}
-
-std::string
-judgeTextOf(const std::string &bytes, TextForm form)
-{
-	if (form == TextForm::Judge)
-		return bytes;
-	std::string out;
-	Utf8ToJudgeText convert;
-	uint8_t buffer[Utf8ToJudgeText::roomFor(4096)];
-	for (size_t at = 0; at < bytes.size(); at += 4096) {
-		size_t n = bytes.size() - at < 4096 ? bytes.size() - at : 4096;
-		size_t w = convert.feed((const uint8_t *)bytes.data() + at, n, buffer);
-		out.append((const char *)buffer, w);
-	}
-	size_t w = convert.finish(buffer);
-	out.append((const char *)buffer, w);
-	return out;
-}
-
 CheckReport
 checkProblem(const std::string &bytes, TextForm form)
 {
@@ -181,19 +147,19 @@ checkProblem(const std::string &bytes, TextForm form)
 CheckReport
 Checker::run()
 {
-	if (form_ == TextForm::Utf8)
+	if (Form == TextForm::Utf8)
 		scanUtf8();
-	std::string text = judgeTextOf(bytes_, form_);
+	std::string text = judgeTextOf(Bytes, Form);
 	splitLines(text);
-	for (const Line &l : lines_)
+	for (const Line &l : Lines)
 		checkLineBytes(l);
 	parseStructure();
 	LoadOutcome read = loadProblemBytes(text);
 	compareWithJudge(read);
-	report_.WellFormed = report_.valid();
-	if (report_.WellFormed)
+	Report.WellFormed = Report.valid();
+	if (Report.WellFormed)
 		checkFeasible();
-	return report_;
+	return Report;
 }
 
 // UTF-8 faults that the conversion would pass over: bytes that are no UTF-8,
@@ -208,8 +174,8 @@ Checker::scanUtf8()
 		line++;
 		badByte = noByte = cr = false;
 	};
-	const uint8_t *b = (const uint8_t *)bytes_.data();
-	size_t n = bytes_.size();
+	const uint8_t *b = (const uint8_t *)Bytes.data();
+	size_t n = Bytes.size();
 	size_t i = 0;
 	if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
 		fault(1, "the file starts with a byte-order mark");
@@ -273,19 +239,19 @@ Checker::splitLines(const std::string &text)
 		if (c == CR && i + 1 < n && text[i + 1] == (char)LF) {
 			i++;
 		} else if (c == LF) {
-			fault(number, std::string("the line ends in LF alone: lines end in ") + lineEndName(form_));
-		} else if (form_ == TextForm::Judge) {
+			fault(number, std::string("the line ends in LF alone: lines end in ") + lineEndName(Form));
+		} else if (Form == TextForm::Judge) {
 			// In UTF-8 the CR has been told already.
 			fault(number, "the line ends in CR alone: lines end in CR LF");
 		}
-		lines_.push_back({ number++, current });
+		Lines.push_back({ number++, current });
 		current.clear();
 	}
 	if (!current.empty()) {
-		fault(number, std::string("the last line has no line end: every line ends in ") + lineEndName(form_));
-		lines_.push_back({ number, current });
+		fault(number, std::string("the last line has no line end: every line ends in ") + lineEndName(Form));
+		Lines.push_back({ number, current });
 	}
-	if (lines_.empty())
+	if (Lines.empty())
 		fault(0, "the file is empty");
 }
 
@@ -357,25 +323,25 @@ void
 Checker::parseStructure()
 {
 	std::vector<const Line *> content;
-	for (const Line &l : lines_)
+	for (const Line &l : Lines)
 		if (!l.Text.empty())
 			content.push_back(&l);
 	if (content.empty())
 		return;
 	parseCityCount(*content[0]);
-	if (meant_.Count < 0)
+	if (Meant.Count < 0)
 		return;
 	size_t next = 1;
-	for (int i = 1; i <= meant_.Count; i++, next++) {
+	for (int i = 1; i <= Meant.Count; i++, next++) {
 		if (next >= content.size()) {
-			fault(0, "the file ends after " + std::to_string(i - 1) + " city line" + (i - 1 == 1 ? "" : "s") + "; the city count is " + std::to_string(meant_.Count));
+			fault(0, "the file ends after " + std::to_string(i - 1) + " city line" + (i - 1 == 1 ? "" : "s") + "; the city count is " + std::to_string(Meant.Count));
 			return;
 		}
 		parseCity(*content[next], i);
 	}
-	for (int from = 0; from <= meant_.Count; from++)
-		for (int to = 0; to <= meant_.Count; to++)
-			meant_.Route[from][to].Cost = NoFlight;
+	for (int from = 0; from <= Meant.Count; from++)
+		for (int to = 0; to <= Meant.Count; to++)
+			Meant.Route[from][to].Cost = NoFlight;
 	for (; next < content.size(); next++)
 		parseRoute(*content[next]);
 }
@@ -393,7 +359,7 @@ Checker::parseCityCount(const Line &l)
 	}
 	if (words.size() > 1)
 		fault(l.Number, "more than the city count on the first line");
-	meant_.Count = n;
+	Meant.Count = n;
 }
 
 void
@@ -410,10 +376,10 @@ Checker::parseCity(const Line &l, int i)
 	}
 	size_t q = withoutTrailingSpaces((const uint8_t *)t.data(), p);
 	std::string name = t.substr(0, q);
-	CityEntry &city = meant_.City[i];
+	CityEntry &city = Meant.City[i];
 	city.Name.assign((const uint8_t *)name.data(), name.size());
-	meant_.CityLine[i] = l.Number;
-	meant_.CitiesRead = i;
+	Meant.CityLine[i] = l.Number;
+	Meant.CitiesRead = i;
 
 	if (p == q)
 		fault(l.Number, which + "no blank between the name and the day cost");
@@ -431,8 +397,8 @@ Checker::parseCity(const Line &l, int i)
 	if (name == std::string((const char *)HomeCityName, sizeof HomeCityName))
 		fault(l.Number, which + "the name is the home city's");
 	for (int j = 1; j < i; j++)
-		if (meant_.City[j].Name == city.Name && meant_.CityLine[j] != 0) {
-			fault(l.Number, which + "the name of city " + std::to_string(j) + " (line " + std::to_string(meant_.CityLine[j]) + ") again");
+		if (Meant.City[j].Name == city.Name && Meant.CityLine[j] != 0) {
+			fault(l.Number, which + "the name of city " + std::to_string(j) + " (line " + std::to_string(Meant.CityLine[j]) + ") again");
 			break;
 		}
 
@@ -467,7 +433,7 @@ Checker::parseRoute(const Line &l)
 		fault(l.Number, "a route line is FROM TO PRICE and optional weekdays");
 		return;
 	}
-	const int n = meant_.Count;
+	const int n = Meant.Count;
 	int32_t from, to, price;
 	bool fromRead = number(l, words[0], "from", &from);
 	bool toRead = number(l, words[1], "to", &to);
@@ -507,15 +473,15 @@ Checker::parseRoute(const Line &l)
 	}
 	if (!ok)
 		return;
-	int &line = meant_.RouteLine[from][to];
+	int &line = Meant.RouteLine[from][to];
 	if (line != 0) {
 		fault(l.Number, "the flight from city " + std::to_string(from) + " to city " + std::to_string(to) + " was given on line " + std::to_string(line));
 		return;
 	}
 	line = l.Number;
-	meant_.Route[from][to] = route;
+	Meant.Route[from][to] = route;
 	if (price != NoFlight)
-		report_.Flights++;
+		Report.Flights++;
 }
 
 std::string
@@ -529,54 +495,54 @@ Checker::cityName(int i) const
 void
 Checker::compareWithJudge(const LoadOutcome &read)
 {
-	auto reads = [&](int line, const std::string &text) { report_.JudgeReads.push_back({ line, text }); };
+	auto reads = [&](int line, const std::string &text) { Report.JudgeReads.push_back({ line, text }); };
 	if (read.Stopped) {
 		const char *why = read.Error == ErrorCityLineCut ? "the data ends inside a city line, before its day cost"
 		    : read.Error == ErrorTooManyCities ? "more than 10 cities"
 		    : read.Error == CodeBadNumber ? "a number it cannot read"
 		    : "the file cannot be read";
 		reads(0, "tripjudge stops with run-time error " + std::to_string(read.Error) + ": " + why + "; it judges nothing");
-		if (report_.valid())
+		if (Report.valid())
 			fault(0, "tripjudge cannot read the file");
 		return;
 	}
-	if (meant_.Count < 0)
+	if (Meant.Count < 0)
 		return;
-	if (CityCount != meant_.Count)
+	if (CityCount != Meant.Count)
 		reads(1, "tripjudge reads the city count as " + std::to_string(CityCount));
-	const int n = CityCount < meant_.Count ? CityCount : meant_.Count;
-	for (int i = 1; i <= n && i <= meant_.CitiesRead; i++) {
-		const CityEntry &j = CityTable[i], &m = meant_.City[i];
+	const int n = CityCount < Meant.Count ? CityCount : Meant.Count;
+	for (int i = 1; i <= n && i <= Meant.CitiesRead; i++) {
+		const CityEntry &j = CityTable[i], &m = Meant.City[i];
 		if (!(j.Name == m.Name) || j.DayCost != m.DayCost || j.WorkDays != m.WorkDays)
-			reads(meant_.CityLine[i], "tripjudge reads city " + std::to_string(i) + " as " + quoted(nameOf(j)) + ", day cost " + std::to_string(j.DayCost) + ", " + std::to_string(j.WorkDays) + " working days");
+			reads(Meant.CityLine[i], "tripjudge reads city " + std::to_string(i) + " as " + quoted(nameOf(j)) + ", day cost " + std::to_string(j.DayCost) + ", " + std::to_string(j.WorkDays) + " working days");
 	}
-	if (meant_.CitiesRead == meant_.Count)
+	if (Meant.CitiesRead == Meant.Count)
 		for (int from = 0; from <= n; from++)
 			for (int to = 0; to <= n; to++) {
 				const RouteEntry &j = RouteTable[from][to];
-				if (sameRoute(j, meant_.Route[from][to]))
+				if (sameRoute(j, Meant.Route[from][to]))
 					continue;
-				int line = meant_.RouteLine[from][to];
+				int line = Meant.RouteLine[from][to];
 				std::string what = "tripjudge has from " + cityName(from) + " to " + cityName(to) + " " + routeText(j);
 				reads(line, what + (line == 0 ? ", which no route line gives" : ""));
 			}
-	if (!report_.JudgeReads.empty() && report_.valid())
+	if (!Report.JudgeReads.empty() && Report.valid())
 		fault(0, "tripjudge reads the file otherwise than its lines say");
 }
 
 void
 Checker::checkFeasible()
 {
-	report_.Cities = CityCount;
+	Report.Cities = CityCount;
 	TripPlan plan = solveTrip();
 	if (!plan.Feasible) {
 		fault(0, CityCount == 0 ? "no itinerary exists: with no city besides the home city it would need a flight from home to home"
 		    : "no itinerary visits every city, the home city included, once");
 		return;
 	}
-	report_.Feasible = true;
-	report_.Optimum = plan.Cost;
-	report_.Plan = plan;
+	Report.Feasible = true;
+	Report.Optimum = plan.Cost;
+	Report.Plan = plan;
 	if (plan.Cost == 0)
-		report_.Warnings.push_back({ 0, "the cheapest itinerary costs 0: the output \"0\" alone is then accepted, with no itinerary" });
+		Report.Warnings.push_back({ 0, "the cheapest itinerary costs 0: the output \"0\" alone is then accepted, with no itinerary" });
 }

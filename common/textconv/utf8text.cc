@@ -89,10 +89,10 @@ utf8SequenceAt(const uint8_t *b, size_t n, uint32_t *codePoint)
 size_t
 Utf8ToJudgeText::flushPending(uint8_t *out)
 {
-	size_t n = pendingLength_;
+	size_t n = PendingLength;
 	for (size_t i = 0; i < n; i++)
-		out[i] = pending_[i];
-	pendingLength_ = 0;
+		out[i] = Pending[i];
+	PendingLength = 0;
 	return n;
 }
 
@@ -101,23 +101,23 @@ size_t
 Utf8ToJudgeText::takeByte(uint8_t b, uint8_t *out)
 {
 	size_t n = 0;
-	if (pendingLength_ > 0) {
-		if (continues(pending_[0], pendingLength_, b)) {
-			pending_[pendingLength_++] = b;
-			if (pendingLength_ < sequenceLength(pending_[0]))
+	if (PendingLength > 0) {
+		if (continues(Pending[0], PendingLength, b)) {
+			Pending[PendingLength++] = b;
+			if (PendingLength < sequenceLength(Pending[0]))
 				return 0;
-			uint32_t c = codePointOf(pending_, pendingLength_);
+			uint32_t c = codePointOf(Pending, PendingLength);
 			// A byte-order mark at the very start is no text.
-			if (c == 0xFEFF && atStart_) {
-				pendingLength_ = 0;
-				atStart_ = false;
+			if (c == 0xFEFF && AtStart) {
+				PendingLength = 0;
+				AtStart = false;
 				return 0;
 			}
-			atStart_ = false;
+			AtStart = false;
 			int judgeByte = unicodeToCp866(c);
 			if (judgeByte < 0)
 				return flushPending(out);
-			pendingLength_ = 0;
+			PendingLength = 0;
 			out[0] = (uint8_t)judgeByte;
 			return 1;
 		}
@@ -128,17 +128,17 @@ Utf8ToJudgeText::takeByte(uint8_t b, uint8_t *out)
 	if (sequenceLength(b) > 0) {
 		// A sequence that opens the text may still be a byte-order mark.
 		if (n > 0)
-			atStart_ = false;
-		pending_[0] = b;
-		pendingLength_ = 1;
-		lastWasCr_ = false;
+			AtStart = false;
+		Pending[0] = b;
+		PendingLength = 1;
+		LastWasCr = false;
 		return n;
 	}
-	atStart_ = false;
-	if (b == '\n' && !lastWasCr_)
+	AtStart = false;
+	if (b == '\n' && !LastWasCr)
 		out[n++] = '\r';
 	out[n++] = b;
-	lastWasCr_ = b == '\r';
+	LastWasCr = b == '\r';
 	return n;
 }
 
@@ -150,13 +150,13 @@ Utf8ToJudgeText::feed(const uint8_t *in, size_t n, uint8_t *out)
 	while (i < n) {
 		// The common case, a run of plain bytes with no sequence open,
 		// is copied whole.
-		if (pendingLength_ == 0 && !atStart_) {
+		if (PendingLength == 0 && !AtStart) {
 			size_t run = plainRun(in + i, n - i);
 			if (run > 0) {
 				memcpy(out + w, in + i, run);
 				w += run;
 				i += run;
-				lastWasCr_ = in[i - 1] == '\r';
+				LastWasCr = in[i - 1] == '\r';
 				continue;
 			}
 		}

@@ -9,16 +9,15 @@
 
 #include "check.h"
 #include "generate.h"
+#include "judgetext.h"
 
-namespace {
+static constexpr int Done = 0, BadUsage = 2;
 
-constexpr int Done = 0, BadUsage = 2;
-
-const char Usage[] = "Usage: tripgen --seed S [--cities N] [--density P] [--few-days P] [--price LO-HI]\n"
+static const char Usage[] = "Usage: tripgen --seed S [--cities N] [--density P] [--few-days P] [--price LO-HI]\n"
 		     "               [--day-cost LO-HI] [--work-days LO-HI] [--names latin|cyrillic|mixed]\n"
 		     "               [--text utf8]\n";
 
-void
+static void
 printHelp()
 {
 	fputs(Usage, stdout);
@@ -37,7 +36,7 @@ printHelp()
 	      "  --help, --version\n", stdout);
 }
 
-bool
+static bool
 parseNumber(const char *s, long long low, long long high, long long *v)
 {
 	if (*s < '0' || *s > '9')
@@ -51,7 +50,7 @@ parseNumber(const char *s, long long low, long long high, long long *v)
 	return true;
 }
 
-bool
+static bool
 parseRange(const char *s, int32_t high, Range *r)
 {
 	const char *dash = strchr(s, '-');
@@ -66,14 +65,12 @@ parseRange(const char *s, int32_t high, Range *r)
 	return true;
 }
 
-int
+static int
 bad(const char *option, const char *value)
 {
 	fprintf(stderr, "tripgen: bad value for %s: %s\n%s", option, value, Usage);
 	return BadUsage;
 }
-
-} // namespace
 
 int
 main(int argc, char *argv[])

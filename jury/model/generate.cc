@@ -9,11 +9,11 @@ namespace {
 
 class Random {
 public:
-	explicit Random(uint64_t seed) : state_(seed) {}
+	explicit Random(uint64_t seed) : State(seed) {}
 
 	uint64_t next()
 	{
-		uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+		uint64_t z = (State += 0x9E3779B97F4A7C15u);
 		z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
 		z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
 		return z ^ (z >> 31);
@@ -39,19 +39,21 @@ public:
 	}
 
 private:
-	uint64_t state_;
+	uint64_t State;
 };
 
+} // namespace
+
 // Names of at most 25 bytes in code page 866, none of them the home city's.
-const char *const LatinNames[] = { "Amsterdam", "Bergen", "Cork", "Dublin", "Espoo", "Florence", "Graz",
+static const char *const LatinNames[] = { "Amsterdam", "Bergen", "Cork", "Dublin", "Espoo", "Florence", "Graz",
 	"Hamburg", "Izmir", "Jena", "Krakow", "Lyon", "Malmo", "Nantes", "Oslo", "Porto", "Riga", "Split",
 	"Tartu", "Uppsala", "Vilnius", "Wroclaw", "York", "Zagreb", "Saint Malo", "Nizhny Tagil" };
-const char *const CyrillicNames[] = { "Омск", "Томск", "Барнаул", "Бийск", "Кемерово", "Новокузнецк",
+static const char *const CyrillicNames[] = { "Омск", "Томск", "Барнаул", "Бийск", "Кемерово", "Новокузнецк",
 	"Иркутск", "Красноярск", "Тюмень", "Тобольск", "Курган", "Абакан", "Кызыл", "Чита", "Улан-Удэ",
 	"Ачинск", "Канск", "Братск", "Рубцовск", "Юрга", "Белово", "Искитим", "Бердск", "Горно-Алтайск",
 	"Ханты-Мансийск", "Салехард" };
 
-std::vector<std::string>
+static std::vector<std::string>
 namePool(NameScript script)
 {
 	std::vector<std::string> pool;
@@ -64,7 +66,7 @@ namePool(NameScript script)
 	return pool;
 }
 
-std::string
+static std::string
 weekdaysOf(Random &random, int fewDays)
 {
 	if (!random.percent(fewDays))
@@ -79,8 +81,6 @@ weekdaysOf(Random &random, int fewDays)
 			s += " " + std::to_string(d);
 	return s;
 }
-
-} // namespace
 
 std::string
 generateTest(const GenKnobs &knobs)

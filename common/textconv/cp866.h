@@ -2,8 +2,8 @@
 // among them), and its relation to Unicode. The tools around the judges
 // show those texts in UTF-8 and take UTF-8 texts in; the judges themselves
 // only compare bytes and need none of this.
-#ifndef TRIPJUDGE_TEXTIO_CP866_H
-#define TRIPJUDGE_TEXTIO_CP866_H
+#ifndef COMMON_TEXTCONV_CP866_H
+#define COMMON_TEXTCONV_CP866_H
 
 #include <cstddef>
 #include <cstdint>

@@ -12,6 +12,7 @@
 
 #include "check.h"
 #include "cp866.h"
+#include "problemcommand.h"
 #include "problemload.h"
 #include "routenet.h"
 
@@ -22,13 +23,11 @@
 #include "submission.h"
 #endif
 
-namespace {
+static constexpr int Solved = 0, NoItinerary = 1, NotATest = 2;
 
-constexpr int Solved = 0, NoItinerary = 1, NotATest = 2;
+static const char Usage[] = "Usage: tripsolve [--itinerary] [--text utf8] PROBLEM\n";
 
-const char Usage[] = "Usage: tripsolve [--itinerary] [--text utf8] PROBLEM\n";
-
-void
+static void
 printHelp()
 {
 	fputs(Usage, stdout);
@@ -43,53 +42,8 @@ printHelp()
 	      "a well-formed test (tripcheck tells why).\n", stdout);
 }
 
-struct Options {
-	bool itinerary = false;
-	TextForm form = TextForm::Judge;
-	const char *problem = nullptr;
-};
-
-// 0 when the options are good, else the exit status to end with.
-int
-parseOptions(int argc, char **argv, Options &o, bool &done)
-{
-	done = false;
-	for (int i = 1; i < argc; i++) {
-		const char *a = argv[i];
-		if (strcmp(a, "--help") == 0) {
-			printHelp();
-			done = true;
-			return 0;
-		}
-		if (strcmp(a, "--version") == 0) {
-			printf("tripsolve %s\n", JUDGES_VERSION);
-			done = true;
-			return 0;
-		}
-		if (strcmp(a, "--itinerary") == 0) {
-			o.itinerary = true;
-		} else if (strcmp(a, "--text") == 0 && i + 1 < argc && strcmp(argv[i + 1], "utf8") == 0) {
-			o.form = TextForm::Utf8;
-			i++;
-		} else if (a[0] == '-' && a[1] != '\0') {
-			fprintf(stderr, "tripsolve: unknown option %s\n%s", a, Usage);
-			return NotATest;
-		} else if (o.problem == nullptr) {
-			o.problem = a;
-		} else {
-			fprintf(stderr, "tripsolve: one PROBLEM only\n%s", Usage);
-			return NotATest;
-		}
-	}
-	if (o.problem == nullptr) {
-		fputs(Usage, stderr);
-		return NotATest;
-	}
-	return 0;
-}
-
 // The judge's bytes of a name as the output's form wants them.
-std::string
+static std::string
 nameInForm(const CityEntry &city, TextForm form)
 {
 	std::string s;
@@ -105,7 +59,7 @@ nameInForm(const CityEntry &city, TextForm form)
 	return s;
 }
 
-std::string
+static std::string
 answerText(const TripPlan &plan, bool itinerary, TextForm form)
 {
 	const char *end = form == TextForm::Utf8 ? "\n" : "\r\n";
@@ -116,28 +70,28 @@ answerText(const TripPlan &plan, bool itinerary, TextForm form)
 	return out;
 }
 
-int
-solve(const Options &o)
+static int
+solve(const char *problem, bool itinerary, TextForm form)
 {
 	std::string bytes;
-	if (!readWholeFile(o.problem, bytes)) {
-		fprintf(stderr, "tripsolve: cannot read %s: %s\n", o.problem, strerror(errno));
+	if (!readWholeFile(problem, bytes)) {
+		fprintf(stderr, "tripsolve: cannot read %s: %s\n", problem, strerror(errno));
 		return NotATest;
 	}
-	CheckReport report = checkProblem(bytes, o.form);
+	CheckReport report = checkProblem(bytes, form);
 	if (!report.WellFormed) {
 		const Finding &f = report.Faults.front();
-		fprintf(stderr, "tripsolve: %s is not a well-formed test (tripcheck tells all): ", o.problem);
+		fprintf(stderr, "tripsolve: %s is not a well-formed test (tripcheck tells all): ", problem);
 		if (f.Line > 0)
 			fprintf(stderr, "line %d: ", f.Line);
 		fprintf(stderr, "%s\n", f.Text.c_str());
 		return NotATest;
 	}
 	if (!report.Feasible) {
-		fprintf(stderr, "tripsolve: %s: %s\n", o.problem, report.Faults.front().Text.c_str());
+		fprintf(stderr, "tripsolve: %s: %s\n", problem, report.Faults.front().Text.c_str());
 		return NoItinerary;
 	}
-	std::string out = answerText(report.Plan, o.itinerary, o.form);
+	std::string out = answerText(report.Plan, itinerary, form);
 	if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {
 		fprintf(stderr, "tripsolve: cannot write the answer: %s\n", strerror(errno));
 		return NotATest;
@@ -145,22 +99,25 @@ solve(const Options &o)
 	return Solved;
 }
 
-} // namespace
-
 int
 main(int argc, char *argv[])
 {
 #ifdef TRIPSOLVE_AS_SUBMISSION
-	static char name[] = "tripsolve", itinerary[] = "--itinerary", text[] = "--text", utf8[] = "utf8", input[] = "-";
-	static char *words[] = { name, itinerary, text, utf8, input };
+	static char name[] = "tripsolve", itineraryWord[] = "--itinerary", text[] = "--text", utf8[] = "utf8", input[] = "-";
+	static char *words[] = { name, itineraryWord, text, utf8, input };
 	(void)argc;
 	(void)argv;
 	argc = 5;
 	argv = words;
 #endif
-	Options o;
-	bool done;
-	if (int status = parseOptions(argc, argv, o, done); status != 0 || done)
-		return status;
-	return solve(o);
+	ProblemCommand command;
+	bool itinerary = false;
+	if (std::optional<int> end = readProblemCommand(argc, argv, { "tripsolve", JUDGES_VERSION, Usage, printHelp, NotATest },
+		{ { "itinerary", &itinerary } }, command))
+		return *end;
+	if (command.Problem == nullptr) {
+		fputs(Usage, stderr);
+		return NotATest;
+	}
+	return solve(command.Problem, itinerary, command.Form);
 }

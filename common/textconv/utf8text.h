@@ -1,4 +1,4 @@
-// Today's text to the judge's text: UTF-8 with LF line ends, as contest
+// UTF-8 text to the judge's text: UTF-8 with LF line ends, as contest
 // systems and problem packages keep their files, turned into the code page
 // 866 and CR LF that the judges read.
 //
@@ -11,8 +11,8 @@
 // The conversion streams: it keeps the few bytes of state that a chunk
 // boundary can split (an unfinished sequence, whether the last byte was a
 // CR, whether anything has been seen yet) and never holds the whole text.
-#ifndef TRIPJUDGE_TEXTIO_UTF8TEXT_H
-#define TRIPJUDGE_TEXTIO_UTF8TEXT_H
+#ifndef COMMON_TEXTCONV_UTF8TEXT_H
+#define COMMON_TEXTCONV_UTF8TEXT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +41,10 @@ private:
 	size_t takeByte(uint8_t b, uint8_t *out);
 	size_t flushPending(uint8_t *out);
 
-	uint8_t pending_[4] = {};
-	uint8_t pendingLength_ = 0;
-	bool lastWasCr_ = false;
-	bool atStart_ = true;
+	uint8_t Pending[4] = {};
+	uint8_t PendingLength = 0;
+	bool LastWasCr = false;
+	bool AtStart = true;
 };
 
 #endif

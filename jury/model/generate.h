@@ -2,8 +2,8 @@
 // seed and knobs on every machine: the random numbers come from a generator
 // of our own, never from the library's distributions, whose results differ
 // between implementations.
-#ifndef TRIPGEN_GENERATE_H
-#define TRIPGEN_GENERATE_H
+#ifndef JURY_MODEL_GENERATE_H
+#define JURY_MODEL_GENERATE_H
 
 #include <cstdint>
 #include <string>

@@ -4,37 +4,35 @@
 
 #include "solve.h"
 
-#include <cstring>
-
 #include "itinerary.h"
 
-namespace {
-
-constexpr int MaxMasks = 1 << (MaxCities + 1);
-constexpr int32_t Unreached = INT32_MAX;
+static constexpr int MaxMasks = 1 << (MaxCities + 1);
+static constexpr int32_t Unreached = INT32_MAX;
 
 // Weekdays 1..7 are stored at 0..6. Of two ways of the same cost to a
 // state the one of fewer days wins, so that the itinerary printed is the
 // shortest of the cheapest.
-int32_t Best[MaxMasks][MaxCities + 1][7];
-int16_t Days[MaxMasks][MaxCities + 1][7];
+static int32_t Best[MaxMasks][MaxCities + 1][7];
+static int16_t Days[MaxMasks][MaxCities + 1][7];
 
 // How a state was reached: the previous city and arrival weekday and the
 // stay there, packed as city | weekday index << 4 | stay << 7.
-uint16_t Came[MaxMasks][MaxCities + 1][7];
+static uint16_t Came[MaxMasks][MaxCities + 1][7];
 
 // Worked out once a test: the stay in a city arrived at on weekday w that
 // ends the day before weekday x (the least one that holds its working days),
 // and the weekdays each flight runs on.
-int16_t StayUntil[MaxCities + 1][7][7];
-int32_t StayCost[MaxCities + 1][7][7];
+static int16_t StayUntil[MaxCities + 1][7][7];
+static int32_t StayCost[MaxCities + 1][7][7];
+namespace {
 struct FlightDays {
 	int Count;
 	uint8_t Weekday[7];
 };
-FlightDays Runs[MaxCities + 1][MaxCities + 1];
+} // namespace
+static FlightDays Runs[MaxCities + 1][MaxCities + 1];
 
-int
+static int
 daysNeeded(uint8_t workDays, int arrivalWeekday)
 {
 	// The judge's own count, from a day of that weekday.
@@ -44,7 +42,7 @@ daysNeeded(uint8_t workDays, int arrivalWeekday)
 // A flight that leaves stay + 1 days after arrival leaves on weekday
 // (w + stay) mod 7 + 1; of the seven stays from the need on, one leaves on
 // each weekday.
-void
+static void
 prepareTables(int cities)
 {
 	for (int c = 0; c < cities; c++) {
@@ -68,7 +66,7 @@ prepareTables(int cities)
 	}
 }
 
-void
+static void
 relax(int mask, int city, int w, int32_t cost, int days, int from, int fromW, int stay)
 {
 	int32_t &best = Best[mask][city][w - 1];
@@ -84,7 +82,7 @@ relax(int mask, int city, int w, int32_t cost, int days, int from, int fromW, in
 // stay comes first: for each weekday of leaving, the cheapest of the
 // arrivals with the stay that reaches it; then each flight leaves on its
 // weekdays. In two steps the work is 7 x 7 + 7 x 11, not 7 x 7 x 11.
-void
+static void
 expandCity(int mask, int city)
 {
 	int32_t leaveCost[7];
@@ -124,8 +122,6 @@ expandCity(int mask, int city)
 		}
 	}
 }
-
-} // namespace
 
 int
 longestUsefulStay(uint8_t workDays)

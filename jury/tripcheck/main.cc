@@ -11,15 +11,14 @@
 #include <string>
 
 #include "check.h"
+#include "problemcommand.h"
 #include "problemload.h"
 
-namespace {
+static constexpr int Valid = 0, Invalid = 1, Unreadable = 2;
 
-constexpr int Valid = 0, Invalid = 1, Unreadable = 2;
+static const char Usage[] = "Usage: tripcheck [--text utf8] [PROBLEM]\n";
 
-const char Usage[] = "Usage: tripcheck [--text utf8] [PROBLEM]\n";
-
-void
+static void
 printHelp()
 {
 	fputs(Usage, stdout);
@@ -33,7 +32,7 @@ printHelp()
 	      "cannot be written.\n", stdout);
 }
 
-void
+static void
 printFinding(const char *path, const char *kind, const Finding &f)
 {
 	printf("%s:", path);
@@ -42,7 +41,7 @@ printFinding(const char *path, const char *kind, const Finding &f)
 	printf(" %s%s\n", kind, f.Text.c_str());
 }
 
-int
+static int
 check(const char *path, TextForm form)
 {
 	std::string bytes;
@@ -67,37 +66,14 @@ check(const char *path, TextForm form)
 	return r.valid() ? Valid : Invalid;
 }
 
-} // namespace
-
 int
 main(int argc, char *argv[])
 {
-	TextForm form = TextForm::Judge;
-	const char *path = nullptr;
-	for (int i = 1; i < argc; i++) {
-		const char *a = argv[i];
-		if (strcmp(a, "--help") == 0) {
-			printHelp();
-			return Valid;
-		}
-		if (strcmp(a, "--version") == 0) {
-			printf("tripcheck %s\n", JUDGES_VERSION);
-			return Valid;
-		}
-		if (strcmp(a, "--text") == 0 && i + 1 < argc && strcmp(argv[i + 1], "utf8") == 0) {
-			form = TextForm::Utf8;
-			i++;
-		} else if (a[0] == '-' && a[1] != '\0') {
-			fprintf(stderr, "tripcheck: unknown option %s\n%s", a, Usage);
-			return Unreadable;
-		} else if (path == nullptr) {
-			path = a;
-		} else {
-			fprintf(stderr, "tripcheck: one PROBLEM only\n%s", Usage);
-			return Unreadable;
-		}
-	}
-	int status = check(path == nullptr ? "-" : path, form);
+	ProblemCommand command;
+	if (std::optional<int> end = readProblemCommand(argc, argv, { "tripcheck", JUDGES_VERSION, Usage, printHelp, Unreadable },
+		{}, command))
+		return *end;
+	int status = check(command.Problem == nullptr ? "-" : command.Problem, command.Form);
 	// A report that was lost must not pass for a check: the jury reads it.
 	if (fflush(stdout) != 0 || ferror(stdout)) {
 		fprintf(stderr, "tripcheck: cannot write the report: %s\n", strerror(errno));

@@ -6,13 +6,14 @@
 // differ from what the lines say, the report tells what the judge would
 // make of them. A test is valid when it has no fault and at least one
 // itinerary visits every city.
-#ifndef TRIPCHECK_CHECK_H
-#define TRIPCHECK_CHECK_H
+#ifndef JURY_MODEL_CHECK_H
+#define JURY_MODEL_CHECK_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "judgetext.h"
 #include "solve.h"
 
 // One finding, tied to a line of the file (from 1), or to the whole file
@@ -36,12 +37,6 @@ struct CheckReport {
 	bool valid() const { return Faults.empty(); }
 };
 
-// How the file's text is encoded.
-enum class TextForm : uint8_t {
-	Judge,		// code page 866, lines ended by CR LF: what tripjudge reads
-	Utf8,		// UTF-8, lines ended by LF: what problem packages hold
-};
-
 // The most working days a city may have: with more, a stay that a cheapest
 // itinerary may need would reach 256 days, which the judge charges modulo
 // 256.
@@ -50,16 +45,8 @@ int mostWorkDays();
 // The most that a price or a day cost may be.
 constexpr int32_t MostCost = 32767;
 
-// Turns a file into the judge's text: UTF-8 through the shared converter,
-// the judge's own text as it stands.
-std::string judgeTextOf(const std::string &bytes, TextForm form);
-
 // Checks a problem file in either form. On a valid test the tables of
 // routenet.h hold it afterwards, as tripjudge reads it.
 CheckReport checkProblem(const std::string &bytes, TextForm form);
-
-// A city name or any judge text shown in UTF-8, with control bytes, the
-// backslash and the quote as \xNN escapes.
-std::string shownText(const uint8_t *bytes, size_t n);
 
 #endif
