@@ -10,6 +10,11 @@
 
 #include "host.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 // The error numbers that the standard library's hosts set. Where a host
 // lacks one, nothing sets it there either.
 uint16_t
@@ -138,9 +143,25 @@ hostIsCharDevice(uint16_t)
 	return false;
 }
 
+// Windows opens the standard streams as text, which turns CR LF into LF and
+// ends at the first byte 26: the judge reads and writes bytes.
+static void
+takeStandardStreamsAsBytes()
+{
+#ifdef _WIN32
+	static bool done;
+	if (!done) {
+		_setmode(_fileno(stdin), _O_BINARY);
+		_setmode(_fileno(stdout), _O_BINARY);
+		done = true;
+	}
+#endif
+}
+
 static ssize_t
 readStandardInput(int, void *buf, size_t n)
 {
+	takeStandardStreamsAsBytes();
 	size_t got = std::fread(buf, 1, n, stdin);
 	if (got == 0 && std::ferror(stdin))
 		return -1;
@@ -211,6 +232,7 @@ hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n, uint16_t *written)
 	std::FILE *s = f != nullptr ? f->Stream : handle == StdOutputHandle ? stdout : handle == LastStdHandle ? stderr : nullptr;
 	if (s == nullptr || (f != nullptr && f->Reading))
 		return CodeBadHandle;
+	takeStandardStreamsAsBytes();
 	errno = 0;
 	size_t w = std::fwrite(bytes, 1, n, s);
 	if (std::fflush(s) != 0 || w < n) {
@@ -224,6 +246,7 @@ hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n, uint16_t *written)
 static void
 writeStandardOutput(const uint8_t *bytes, size_t n)
 {
+	takeStandardStreamsAsBytes();
 	std::fwrite(bytes, 1, n, stdout);
 	std::fflush(stdout);
 }
