@@ -449,4 +449,68 @@ TEST_F(PackageFormats, WindowsBuildAgrees)
 	}
 }
 
+// val.cpp, built alone as Polygon builds a validator, takes every test of
+// the package and refuses a broken one, on Linux and on Windows.
+TEST_F(PackageFormats, ValidatorTakesEveryTest)
+{
+	expectBuilt();
+	std::string gxx = onPath("g++");
+	if (gxx.empty())
+		GTEST_SKIP() << "no g++ along PATH to compile val.cpp with";
+	std::string val = root_->file("val");
+	RunResult built = runProgram({ gxx, "-x", "c++", "-O2", "-o", val, polygon_ + "/files/val.cpp" });
+	ASSERT_EQ(built.exitStatus, 0) << built.err;
+	std::vector<std::vector<std::string>> builds = { { val } };
+	std::string mingw = onPath("x86_64-w64-mingw32-g++");
+	if (!mingw.empty() && !wine_.empty()) {
+		RunResult w = runProgram({ mingw, "-x", "c++", "-O2", "-static", "-o", val + ".exe", polygon_ + "/files/val.cpp" });
+		ASSERT_EQ(w.exitStatus, 0) << w.err;
+		builds.push_back({ wine_, val + ".exe" });
+	}
+	TempDir d;
+	std::string broken = d.write("broken", "1\nA 10 x\n0 1 5\n1 0 5\n");
+	for (const auto &program : builds) {
+		RunOptions o = program.size() > 1 ? wineOptions() : RunOptions{};
+		for (const auto &[in, ans] : packageTests()) {
+			o.stdinFile = in;
+			RunResult r = runProgram(program, o);
+			EXPECT_EQ(r.exitStatus, 0) << program.back() << " " << in << ": " << r.err;
+		}
+		o.stdinFile = broken;
+		RunResult r = runProgram(program, o);
+		EXPECT_EQ(r.exitStatus, 1) << program.back();
+		EXPECT_NE(r.err.find("line 2: "), std::string::npos) << shown(r.err);
+	}
+}
+
+// The solutions, each one source: the main one, built alone (over the
+// standard C library's host), gets OK from check.cpp on every test.
+TEST_F(PackageFormats, MainSolutionPassesCheckCpp)
+{
+	expectBuilt();
+	std::string gxx = onPath("g++");
+	if (gxx.empty() || testlib_.empty())
+		GTEST_SKIP() << "no g++ or no testlib.h (TESTLIB_H, " << Vendor << "/testlib)";
+	buildLinux();
+	ASSERT_FALSE(checkLinux_.empty()) << linuxBuild_.err;
+	std::string xml = readFile(polygon_ + "/problem.xml");
+	std::string tag = "<solution tag=\"main\">\n        <source path=\"";
+	size_t at = xml.find(tag);
+	ASSERT_NE(at, std::string::npos) << xml;
+	at += tag.size();
+	std::string source = polygon_ + "/" + xml.substr(at, xml.find('"', at) - at);
+	std::string solution = root_->file("solution");
+	RunResult built = runProgram({ gxx, "-x", "c++", "-std=c++20", "-O2", "-o", solution, source });
+	ASSERT_EQ(built.exitStatus, 0) << built.err;
+	for (const auto &[in, ans] : packageTests()) {
+		RunOptions o;
+		o.stdinFile = in;
+		RunResult r = runProgram({ solution }, o);
+		ASSERT_EQ(r.exitStatus, 0) << in << ": " << r.err;
+		TempDir d;
+		RunResult v = runProgram({ checkLinux_, in, d.write("out", r.out), ans });
+		EXPECT_EQ(v.exitStatus, 0) << in << ": " << v.err;
+	}
+}
+
 }
