@@ -15,15 +15,44 @@
 #include <io.h>
 #endif
 
+// Does the directory part of path exist? The standard library has no
+// directory lookup, but opening a directory for reading either works (Linux)
+// or is refused (Windows); only a missing one is "no such file".
+static bool
+directoryExists(const char *path)
+{
+	const char *slash = std::strrchr(path, '/');
+#ifdef _WIN32
+	const char *backslash = std::strrchr(path, '\\');
+	if (backslash != nullptr && (slash == nullptr || backslash > slash))
+		slash = backslash;
+#endif
+	if (slash == nullptr || slash == path)
+		return true;
+	char dir[4096];
+	size_t len = (size_t)(slash - path);
+	if (len >= sizeof dir)
+		return false;
+	std::memcpy(dir, path, len);
+	dir[len] = '\0';
+	errno = 0;
+	std::FILE *d = std::fopen(dir, "rb");
+	if (d != nullptr) {
+		std::fclose(d);
+		return true;
+	}
+	return errno != ENOENT;
+}
+
 // The error numbers that the standard library's hosts set. Where a host
 // lacks one, nothing sets it there either.
 uint16_t
-hostErrorCode(int err, const char *)
+hostErrorCode(int err, const char *path)
 {
 	switch (err) {
 	case ENOENT:
-		// Without a directory lookup a missing directory cannot be told
-		// from a missing file: both are the file's.
+		if (path != nullptr && !directoryExists(path))
+			return CodePathNotFound;
 		return CodeFileNotFound;
 	case ENOTDIR:
 	case ENAMETOOLONG:
@@ -94,6 +123,21 @@ openStream(const char *name, const char *mode, bool reading, uint16_t *handle)
 		std::FILE *s = std::fopen(name, mode);
 		if (s == nullptr)
 			return errno != 0 ? hostErrorCode(errno, name) : CodeGeneralFailure;
+		// Some libraries open a directory for reading: its first read
+		// fails, and as with the POSIX host that is the open's failure.
+		if (reading) {
+			errno = 0;
+			int c = std::getc(s);
+			if (c == EOF && std::ferror(s)) {
+				int err = errno;
+				std::fclose(s);
+				return err != 0 ? hostErrorCode(err, name) : CodeGeneralFailure;
+			}
+			if (c != EOF)
+				std::ungetc(c, s);
+			else
+				std::clearerr(s);
+		}
 		hostFiles[i] = HostFile{ s, reading, 0, 0 };
 		*handle = (uint16_t)(i + LastStdHandle + 1u);
 		return 0;
