@@ -206,10 +206,12 @@ protected:
 
 	static void TearDownTestSuite()
 	{
-		// The prefix's wine server goes with the suite.
+		// The prefix's wine server ends a few seconds after its last
+		// program, which may be another test's: it is waited for, never
+		// killed.
 		std::string server = onPath("wineserver");
-		if (!checkWindows_.empty() && !wine_.empty() && !server.empty())
-			runProgram({ server, "-k" }, wineOptions());
+		if (!wine_.empty() && !server.empty())
+			runProgram({ server, "-w" }, wineOptions());
 		delete root_;
 		root_ = nullptr;
 	}

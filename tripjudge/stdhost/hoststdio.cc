@@ -18,8 +18,8 @@
 // Does the directory part of path exist? The standard library has no
 // directory lookup, but opening a directory for reading either works (Linux)
 // or is refused (Windows); only a missing one is "no such file".
-static bool
-directoryExists(const char *path)
+bool
+hostDirectoryExists(const char *path)
 {
 	const char *slash = std::strrchr(path, '/');
 #ifdef _WIN32
@@ -42,47 +42,6 @@ directoryExists(const char *path)
 		return true;
 	}
 	return errno != ENOENT;
-}
-
-// The error numbers that the standard library's hosts set. Where a host
-// lacks one, nothing sets it there either.
-uint16_t
-hostErrorCode(int err, const char *path)
-{
-	switch (err) {
-	case ENOENT:
-		if (path != nullptr && !directoryExists(path))
-			return CodePathNotFound;
-		return CodeFileNotFound;
-	case ENOTDIR:
-	case ENAMETOOLONG:
-#ifdef ELOOP
-	case ELOOP:
-#endif
-		return CodePathNotFound;
-	case EMFILE:
-	case ENFILE:
-		return CodeTooManyFiles;
-	case EACCES:
-	case EPERM:
-	case EISDIR:
-#ifdef ETXTBSY
-	case ETXTBSY:
-#endif
-		return CodeAccessDenied;
-	case EBADF:
-		return CodeBadHandle;
-	case ENOSPC:
-	case EFBIG:
-#ifdef EDQUOT
-	case EDQUOT:
-#endif
-		return CodeDiskFull;
-	case EROFS:
-		return CodeWriteProtected;
-	default:
-		return CodeGeneralFailure;
-	}
 }
 
 // The files opened by name, each with a block read ahead as the POSIX host
@@ -257,12 +216,7 @@ hostRead(uint16_t handle, uint8_t *own, uint16_t max, const uint8_t **data,
 		if (code != 0)
 			return code;
 	}
-	size_t n = f->End - f->Start;
-	if (n > ReadAheadSpan)
-		n = ReadAheadSpan;
-	*data = block + f->Start;
-	*count = (uint16_t)n;
-	f->Start += n;
+	handOutSpan(block, f->Start, f->End, data, count);
 	return 0;
 }
 

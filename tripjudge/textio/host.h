@@ -24,9 +24,11 @@ constexpr uint16_t CodeDiskFull = 101;
 constexpr uint16_t CodeWriteProtected = 150;
 constexpr uint16_t CodeGeneralFailure = 162;
 
-// The one table from host error numbers to codes. A missing file is told
-// apart from a missing directory by looking at the path.
+// The one table from host error numbers to codes (errorcode.cc, shared by
+// the hosts). A missing file is told apart from a missing directory by
+// looking at the path: whether its directory part exists is the host's.
 uint16_t hostErrorCode(int err, const char *path);
+bool hostDirectoryExists(const char *path);
 
 uint16_t hostOpenRead(const char *name, uint16_t *handle);
 uint16_t hostCreate(const char *name, uint16_t *handle);
@@ -48,6 +50,21 @@ constexpr size_t ReadAheadSize = 128 * 1024;
 // The most bytes of such a block that one hostRead hands out: the scanners
 // then run over 32 KiB at a time, and a 16-bit count still holds it.
 constexpr uint16_t ReadAheadSpan = 32 * 1024;
+
+// The next span of a block read ahead, from start up to end: at most
+// ReadAheadSpan bytes. Spans, not the record's 128 bytes: no result depends
+// on where a refill falls, and over a long run of blanks or one long line
+// the scanners then see thousands of bytes a call.
+inline void
+handOutSpan(const uint8_t *block, size_t &start, size_t end, const uint8_t **data, uint16_t *count)
+{
+	size_t n = end - start;
+	if (n > ReadAheadSpan)
+		n = ReadAheadSpan;
+	*data = block + start;
+	*count = (uint16_t)n;
+	start += n;
+}
 
 // Delivers the next bytes of a readable handle: *data points at them and
 // *count says how many; 0 is the end of the data. A regular file opened by
