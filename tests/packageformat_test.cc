@@ -515,4 +515,37 @@ TEST_F(PackageFormats, MainSolutionPassesCheckCpp)
 	}
 }
 
+// The limits are problem.yaml's where it gives them, else 2 s and 256 MiB;
+// CMS takes seconds and MiB, Polygon milliseconds and bytes.
+TEST_F(PackageFormats, LimitsFromProblemYaml)
+{
+	expectBuilt();
+	struct Row {
+		const char *limits;
+		const char *cmsTime, *cmsMemory, *polygonTime, *polygonMemory;
+	};
+	const Row rows[] = {
+		{ "", "time_limit: 2.0", "memory_limit: 256", "<time-limit>2000<", "<memory-limit>268435456<" },
+		{ "limits:\n  time_limit: 3.5\n  memory: 512\n", "time_limit: 3.5", "memory_limit: 512", "<time-limit>3500<",
+		    "<memory-limit>536870912<" },
+	};
+	for (const Row &row : rows) {
+		TempDir d;
+		std::string package = d.file("trip");
+		ASSERT_EQ(runProgram({ onPath("cp"), "-r", package_, package }).exitStatus, 0);
+		writeFile(package + "/problem.yaml", readFile(package_ + "/problem.yaml") + row.limits);
+		RunResult cms = runProgram({ SOURCE_DIR "/scripts/package-format", "cms", package, d.file("cms"), Bin });
+		RunResult polygon = runProgram({ SOURCE_DIR "/scripts/package-format", "polygon", package, d.file("polygon") });
+		ASSERT_EQ(cms.exitStatus, 0) << cms.err;
+		ASSERT_EQ(polygon.exitStatus, 0) << polygon.err;
+		std::string yaml = readFile(d.file("cms/task.yaml")), xml = readFile(d.file("polygon/problem.xml"));
+		EXPECT_NE(yaml.find(std::string("\n") + row.cmsTime + "\n"), std::string::npos) << yaml;
+		EXPECT_NE(yaml.find(std::string("\n") + row.cmsMemory + "\n"), std::string::npos) << yaml;
+		EXPECT_NE(xml.find(row.polygonTime), std::string::npos) << xml;
+		EXPECT_NE(xml.find(row.polygonMemory), std::string::npos) << xml;
+		// Without limits the default is said.
+		EXPECT_EQ(cms.err.find("the time limit is 2 s") != std::string::npos, *row.limits == '\0') << cms.err;
+	}
+}
+
 }
