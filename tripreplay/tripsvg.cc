@@ -15,7 +15,7 @@ namespace {
 // The geometry of the calendar, in pixels.
 constexpr int Left = 96;	// room for the row labels
 constexpr int CellWidth = 118;
-constexpr int CellHeight = 76;
+constexpr int CellHeight = 84;
 constexpr int GapHeight = 24;	// a band that stands for weeks not drawn
 constexpr int Width = Left + 7 * CellWidth + 16;
 constexpr int BarTop = 34;	// within a cell
@@ -233,7 +233,9 @@ drawHeading(Svg &svg, const Replay &r, int &y)
 	svg("<text class=\"costs\" x=\"%d\" y=\"%d\" font-size=\"14\" text-anchor=\"end\">jury's cost %d", Width - 16, y + 22, r.JuryCost);
 	if (r.ClaimRead)
 		svg(" · claimed %d", r.ClaimedCost);
-	svg(" · replayed %d</text>\n", r.Total);
+	const Decision &last = r.PastClaim ? r.Trip : r.Verdict;
+	bool whole = last.Why == Reason::CostMatches || last.Why == Reason::CostDiffers;
+	svg(" · replayed %s%d</text>\n", whole ? "" : "so far ", r.Total);
 	y += 34;
 	std::string reason = juryReason(r);
 	svg("<text class=\"reason\" data-reason=\"");
@@ -269,11 +271,13 @@ drawGrid(Svg &svg, const Layout &lay, int headerY)
 		}
 	}
 	for (const Layout::Gap &g : lay.gaps()) {
+		int weeks = g.Last - g.First + 1;
+		svg("<g class=\"fold\"><title>%d %s without a flight</title>", weeks, weeks == 1 ? "week" : "weeks");
 		svg("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#f7f7f7\" stroke=\"#ccc\" stroke-dasharray=\"4 3\"/>", Left,
 		    g.Y, 7 * CellWidth, GapHeight);
-		int weeks = g.Last - g.First + 1;
-		svg("<text class=\"fold\" x=\"%d\" y=\"%d\" font-size=\"11\" text-anchor=\"end\" fill=\"#777\">%d %s</text>\n", Left - 8,
-		    g.Y + 16, weeks, weeks == 1 ? "week" : "weeks");
+		svg("<text x=\"%d\" y=\"%d\" font-size=\"11\" text-anchor=\"end\" fill=\"#777\">days %d–%d</text>", Left - 8,
+		    g.Y + 16, g.First * 7 + 1, g.Last * 7 + 7);
+		svg("</g>\n");
 	}
 }
 
@@ -373,9 +377,9 @@ drawFlight(Svg &svg, const Layout &lay, const Flight &f)
 		double x = xOf(f.Day, 0.5);
 		int y = lay.y(rowOf(f.Day));
 		const char *ink = f.Rejected ? "#b00020" : "#222";
-		svg("<text x=\"%.1f\" y=\"%d\" font-size=\"12\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"%s\">%s ", x, y + 27,
+		svg("<text x=\"%.1f\" y=\"%d\" font-size=\"11\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"%s\">%s ", x, y + 27,
 		    ink, f.Rejected ? "✗" : "✈");
-		svg.xml(shortName(name, 12));
+		svg.xml(shortName(name, 14));
 		svg("</text>");
 		if (f.Rejected) {
 			svg("<path d=\"M%.1f %d l8 8 m0 -8 l-8 8\" stroke=\"#b00020\" stroke-width=\"3\" transform=\"translate(-4 -4)\"/>", x,
@@ -394,15 +398,31 @@ drawFlight(Svg &svg, const Layout &lay, const Flight &f)
 // The cities and their colours, and each stay's figures, below the
 // calendar.
 static void
-drawKey(Svg &svg, const std::vector<Stay> &stays, int &y)
+drawKey(Svg &svg, const std::vector<Stay> &stays, const std::vector<Flight> &flights, int &y)
 {
+	// A rejected leg whose day has no place on the calendar is told here.
+	for (const Flight &f : flights) {
+		if (!f.Rejected || inCalendar(f.Day, f.Weekday))
+			continue;
+		y += 20;
+		svg("<text class=\"offcalendar\" x=\"16\" y=\"%d\" font-size=\"12\" fill=\"#b00020\">✗ leg %d to ", y, f.Leg);
+		svg.xml(cityText(f.City));
+		svg(" on day %u (%d as a 16-bit number): no place on the calendar</text>\n", (unsigned)(uint16_t)f.Day, f.Day);
+	}
 	bool shownCity[MaxCities + 1] = {};
+	std::vector<int> cities;
+	for (const Stay &s : stays)
+		cities.push_back(s.City);
+	for (const Flight &f : flights)
+		cities.push_back(f.City);
 	int x = 16;
 	y += 22;
-	for (const Stay &s : stays) {
-		if (shownCity[s.City])
+	for (int city : cities) {
+		if (shownCity[city])
 			continue;
-		shownCity[s.City] = true;
+		shownCity[city] = true;
+		Stay s{};
+		s.City = city;
 		std::string name = cityText(s.City);
 		if (x > Width - 180) {
 			x = 16;
@@ -447,7 +467,7 @@ drawReplaySvg(const Replay &r)
 	for (const Flight &f : flights)
 		drawFlight(body, lay, f);
 	y = lay.bottom();
-	drawKey(body, stays, y);
+	drawKey(body, stays, flights, y);
 
 	Svg svg;
 	svg("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
