@@ -526,16 +526,25 @@ TEST(TripExplain, ReplayGoesOnPastAClaimAboveTheJurys)
 	EXPECT_NE(legRow(r.out, "    2  " + HomeUtf8).find(" 220"), std::string::npos) << r.out;
 }
 
+// Writes the worked example's problem and answer and the output into dir,
+// for a run there.
+RunOptions
+inExample(const TempDir &dir, const std::string &output)
+{
+	dir.write("problem", Example);
+	dir.write("answer", J220);
+	dir.write("output", output);
+	RunOptions o;
+	o.cwd = dir.path();
+	return o;
+}
+
 // --svg and --html write the picture and the page, and only them; the
 // table on standard output stays as it is.
 TEST(TripExplain, WritesThePictureAndThePage)
 {
 	TempDir dir;
-	dir.write("problem", Example);
-	dir.write("answer", J220);
-	dir.write("output", lines({ "220", "A 1", Home + " 3" }));
-	RunOptions o;
-	o.cwd = dir.path();
+	RunOptions o = inExample(dir, lines({ "220", "A 1", Home + " 3" }));
 	RunResult plain = runProgram({ Explain, "answer", "output", "problem" }, o);
 	RunResult r = runProgram({ Explain, "--svg", "trip.svg", "--html", "trip.html", "answer", "output", "problem" }, o);
 	EXPECT_EQ(r.exitStatus, 1);
@@ -566,11 +575,7 @@ TEST(TripExplain, WritesThePictureAndThePage)
 TEST(TripExplain, PictureThatCannotBeWritten)
 {
 	TempDir dir;
-	dir.write("problem", Example);
-	dir.write("answer", J220);
-	dir.write("output", lines({ "220", "A 1", Home + " 4" }));
-	RunOptions o;
-	o.cwd = dir.path();
+	RunOptions o = inExample(dir, lines({ "220", "A 1", Home + " 4" }));
 	for (const char *option : { "--svg", "--html" }) {
 		RunResult r = runProgram({ Explain, option, "nodir/trip", "answer", "output", "problem" }, o);
 		EXPECT_EQ(r.exitStatus, 73) << option;

@@ -2,9 +2,6 @@
 
 #include "reason.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "shown.h"
 
 namespace {
@@ -14,13 +11,10 @@ class Words {
 public:
 	Words &operator()(const char *format, ...) __attribute__((format(printf, 2, 3)))
 	{
-		char piece[256];
 		va_list args;
 		va_start(args, format);
-		int n = vsnprintf(piece, sizeof piece, format, args);
+		appendFormat(text_, format, args);
 		va_end(args);
-		if (n > 0)
-			text_.append(piece, (size_t)n < sizeof piece ? (size_t)n : sizeof piece - 1);
 		return *this;
 	}
 	Words &city(int c)

@@ -38,3 +38,12 @@ appendXml(std::string &to, const std::string &text)
 		}
 	}
 }
+
+void
+appendFormat(std::string &to, const char *format, va_list args)
+{
+	char piece[512];
+	int n = vsnprintf(piece, sizeof piece, format, args);
+	if (n > 0)
+		to.append(piece, (size_t)n < sizeof piece ? (size_t)n : sizeof piece - 1);
+}

@@ -2,7 +2,6 @@
 
 #include "tripsvg.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -52,13 +51,10 @@ class Svg {
 public:
 	void operator()(const char *format, ...) __attribute__((format(printf, 2, 3)))
 	{
-		char piece[512];
 		va_list args;
 		va_start(args, format);
-		int n = vsnprintf(piece, sizeof piece, format, args);
+		appendFormat(text_, format, args);
 		va_end(args);
-		if (n > 0)
-			text_.append(piece, (size_t)n < sizeof piece ? (size_t)n : sizeof piece - 1);
 	}
 	void xml(const std::string &s) { appendXml(text_, s); }
 	std::string &text() { return text_; }
