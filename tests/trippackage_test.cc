@@ -390,4 +390,23 @@ TEST(TripPackageScript, NeverWritesIntoWhatExists)
 	EXPECT_FALSE(fileExists(t.file("new")));
 }
 
+// A flat folder keeps the headers' base names, which the includes use: a
+// header name that the project has twice stops the script, naming both.
+TEST(TripPackageScript, HeaderNamedTwiceStops)
+{
+	TempDir t;
+	std::string copy = t.file("project");
+	RunResult c = runProgram({ "/bin/sh", "-c",
+	    "mkdir '" + copy + "' && cd '" SOURCE_DIR "' && tar -cf - --exclude='./build*' --exclude=./.git . | tar -xf - -C '" + copy + "'" });
+	ASSERT_EQ(c.exitStatus, 0) << c.err;
+	mkdir((copy + "/extra").c_str(), 0755);
+	writeFile(copy + "/extra/routenet.h", readFile(SOURCE_DIR "/tripjudge/problem/routenet.h"));
+	RunOptions o;
+	o.env = { { "SHARED_TOOLS", t.file("none") } };
+	RunResult r = runProgram({ copy + "/scripts/package", t.file("trip"), Bin }, o);
+	EXPECT_EQ(r.exitStatus, 1);
+	EXPECT_NE(r.err.find("includes routenet.h, and the project has more than one header of that name"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("extra/routenet.h"), std::string::npos) << r.err;
+}
+
 } // namespace
