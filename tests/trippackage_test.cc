@@ -409,4 +409,27 @@ TEST(TripPackageScript, HeaderNamedTwiceStops)
 	EXPECT_NE(r.err.find("extra/routenet.h"), std::string::npos) << r.err;
 }
 
+// Where problemtools is at hand but TeX is not, the script names the
+// Debian packages the statement needs and stops before it writes anything.
+TEST(TripPackageScript, StatementWithoutTeXStopsNamingPackages)
+{
+	TempDir t;
+	mkdir(t.file("tools").c_str(), 0755);
+	mkdir(t.file("tools/problemtools").c_str(), 0755);
+	// Every program of the system but pdflatex.
+	std::string path = t.file("path");
+	RunResult c = runProgram({ "/bin/sh", "-c",
+	    "mkdir '" + path + "' && for f in /usr/local/bin/* /usr/bin/* /bin/*; do b=${f##*/}; "
+	    "[ \"$b\" = pdflatex ] || [ -e '" + path + "'/\"$b\" ] || ln -s \"$f\" '" + path + "'/\"$b\"; done" });
+	ASSERT_EQ(c.exitStatus, 0) << c.err;
+	RunOptions o;
+	o.env = { { "SHARED_TOOLS", t.file("tools") }, { "PATH", path } };
+	RunResult r = runProgram({ SOURCE_DIR "/scripts/package", t.file("trip"), Bin }, o);
+	EXPECT_EQ(r.exitStatus, 1);
+	EXPECT_NE(r.err.find("no pdflatex for the statement's PDF and HTML: install the Debian packages "), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find(readFile(SOURCE_DIR "/trippackage/statement-packages").substr(0, 20)), std::string::npos) << r.err;
+	EXPECT_EQ(r.err.find("Traceback"), std::string::npos) << r.err;
+	EXPECT_FALSE(fileExists(t.file("trip")));
+}
+
 } // namespace
