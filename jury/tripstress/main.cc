@@ -283,10 +283,12 @@ stress(const StressRun &run, const StressSetup &setup)
 		std::string test, error;
 		if (!generateTest(setup, gen, test, error)) {
 			showProgress(terminal, run.Count, run.Count);
-			fprintf(stderr, "tripstress: %s\n", error.c_str());
 			// What tripgen refuses on its command line is the jury's
 			// command line.
-			return error.find("bad value") != std::string::npos ? EXIT_USAGE : EXIT_CANNOT_RUN;
+			if (error.find("bad value") != std::string::npos)
+				return usageError(error);
+			fprintf(stderr, "tripstress: %s\n", error.c_str());
+			return EXIT_CANNOT_RUN;
 		}
 		Trial t = runTrial(setup, test);
 		if (t.O == Outcome::Passed)
