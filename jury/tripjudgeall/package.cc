@@ -10,10 +10,10 @@
 static std::string
 trimmed(const std::string &s)
 {
-	size_t b = s.find_first_not_of(" \t\r");
+	size_t b = s.find_first_not_of(" \t\r\n");
 	if (b == std::string::npos)
 		return std::string();
-	size_t e = s.find_last_not_of(" \t\r");
+	size_t e = s.find_last_not_of(" \t\r\n");
 	return s.substr(b, e - b + 1);
 }
 
@@ -22,6 +22,7 @@ trimmed(const std::string &s)
 static std::string
 scalarOf(std::string value)
 {
+	value = trimmed(value);
 	if (value.size() >= 2 && (value[0] == '\'' || value[0] == '"')) {
 		size_t close = value.find(value[0], 1);
 		if (close != std::string::npos)
@@ -49,7 +50,8 @@ parseNumber(const std::string &text, double &value)
 
 // One key of problem.yaml, at the top level or under limits:.
 static bool
-takeKey(const std::string &section, const std::string &key, const std::string &value, PackageConfig &config, std::string &error)
+takeKey(const std::string &section, const std::string &key, const std::string &value, PackageConfig &config,
+    const std::string &package, std::string &error)
 {
 	double number = 0;
 	bool numeric = parseNumber(value, number);
@@ -59,7 +61,7 @@ takeKey(const std::string &section, const std::string &key, const std::string &v
 		config.ValidatorFlags = value;
 	else if (section == "limits" && (key == "time_limit" || key == "time_multiplier" || key == "time_safety_margin" || key == "memory")) {
 		if (!numeric) {
-			error = "problem.yaml: limits: " + key + ": not a number above 0: " + value;
+			error = package + "/problem.yaml: limits: " + key + ": not a number above 0: " + value;
 			return false;
 		}
 		if (key == "time_limit") {
@@ -104,7 +106,7 @@ readConfig(const std::string &package, PackageConfig &config, std::string &error
 			section = value.empty() ? key : std::string();
 		else if (section.empty())
 			continue;
-		if (!takeKey(indented ? section : std::string(), key, value, config, error))
+		if (!takeKey(indented ? section : std::string(), key, value, config, package, error))
 			return false;
 	}
 	// DOMjudge's legacy packages keep the limit in a file of its own.
