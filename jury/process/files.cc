@@ -128,6 +128,18 @@ readBytes(const std::string &path, std::string &bytes, size_t limit)
 	return true;
 }
 
+std::string
+firstLineOf(const std::string &path)
+{
+	std::string text;
+	if (!readBytes(path, text, 4096))
+		return std::string();
+	text = text.substr(0, text.find('\n'));
+	if (!text.empty() && text.back() == '\r')
+		text.pop_back();
+	return text.substr(0, 200);
+}
+
 bool
 writeBytes(const std::string &path, const std::string &bytes)
 {

@@ -21,6 +21,9 @@ void removeTree(const std::string &path);
 
 // A file's bytes, at most `limit` of them; false when it cannot be read.
 bool readBytes(const std::string &path, std::string &bytes, size_t limit = (size_t)-1);
+// The first line of a file, without its line end (LF or CR LF), at most
+// 200 bytes of it; empty when there is none.
+std::string firstLineOf(const std::string &path);
 bool writeBytes(const std::string &path, const std::string &bytes);
 bool isDirectory(const std::string &path);
 // Makes the directory unless it is one already.

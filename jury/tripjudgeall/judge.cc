@@ -180,18 +180,6 @@ buildValidator(const std::string &source, const std::string &dir)
 	return built;
 }
 
-static std::string
-firstLineOf(const std::string &path)
-{
-	std::string text;
-	if (!readBytes(path, text, 4096))
-		return std::string();
-	text = text.substr(0, text.find('\n'));
-	if (!text.empty() && text.back() == '\r')
-		text.pop_back();
-	return text.substr(0, 200);
-}
-
 // One validator on the output: AC, WA or JE with the reason.
 static RunVerdict
 validate(const Built &validator, const TestCase &test, const PackageConfig &config, const std::string &output,

@@ -5,46 +5,37 @@
 
 #include "process.h"
 
-// The candidate fails the generated test of these options as it failed.
-static bool
-failsAgain(const StressSetup &setup, const GenOptions &gen, Outcome how, Trial &trial)
+// Tries the option at each value, smallest first, below the value it has
+// (fallback: tripgen's default), and keeps the first on which the
+// candidate fails the generated test as it failed.
+static void
+lowerOption(const StressSetup &setup, Shrunk &best, Outcome how, const char *name, const char *fallback,
+    const std::vector<int> &values)
 {
-	std::string test, error;
-	if (!generateTest(setup, gen, test, error))
-		return false;
-	trial = runTrial(setup, test);
-	return trial.O == how;
+	int current = atoi(genOption(best.Gen, name, fallback).c_str());
+	for (int v : values) {
+		if (v >= current || interrupted())
+			return;
+		GenOptions gen = best.Gen;
+		setGenOption(gen, name, std::to_string(v));
+		std::string test, error;
+		if (!generateTest(setup, gen, test, error))
+			continue;
+		Trial t = runTrial(setup, test);
+		if (t.O == how) {
+			best.Gen = gen;
+			best.T = t;
+			best.Smaller = true;
+			return;
+		}
+	}
 }
 
 static void
 shrinkBySize(const StressSetup &setup, Shrunk &best, Outcome how)
 {
-	int cities = atoi(genOption(best.Gen, "--cities", "5").c_str());
-	for (int c = 1; c < cities && !interrupted(); c++) {
-		GenOptions gen = best.Gen;
-		setGenOption(gen, "--cities", std::to_string(c));
-		Trial t;
-		if (failsAgain(setup, gen, how, t)) {
-			best.Gen = gen;
-			best.T = t;
-			best.Smaller = true;
-			break;
-		}
-	}
-	int density = atoi(genOption(best.Gen, "--density", "50").c_str());
-	for (int d : { 0, 10, 25, 50, 75 }) {
-		if (d >= density || interrupted())
-			break;
-		GenOptions gen = best.Gen;
-		setGenOption(gen, "--density", std::to_string(d));
-		Trial t;
-		if (failsAgain(setup, gen, how, t)) {
-			best.Gen = gen;
-			best.T = t;
-			best.Smaller = true;
-			break;
-		}
-	}
+	lowerOption(setup, best, how, "--cities", "5", { 1, 2, 3, 4, 5, 6, 7, 8, 9 });
+	lowerOption(setup, best, how, "--density", "50", { 0, 10, 25, 50, 75 });
 }
 
 // The test's lines, each with its line end.

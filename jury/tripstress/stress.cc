@@ -34,19 +34,6 @@ genCommand(const GenOptions &options, bool utf8)
 	return command;
 }
 
-// The first line of a file's text, without its line end; at most 200 bytes.
-static std::string
-firstLine(const std::string &path)
-{
-	std::string bytes;
-	if (!readBytes(path, bytes, 4096))
-		return std::string();
-	bytes = bytes.substr(0, bytes.find('\n'));
-	if (!bytes.empty() && bytes.back() == '\r')
-		bytes.pop_back();
-	return bytes.substr(0, 200);
-}
-
 bool
 generateTest(const StressSetup &setup, const GenOptions &options, std::string &test, std::string &error)
 {
@@ -65,7 +52,7 @@ generateTest(const StressSetup &setup, const GenOptions &options, std::string &t
 	run.WallSeconds = 60;
 	RunEnd end = runCommand(run);
 	if (!end.Started || end.Interrupted || !end.Exited || end.ExitStatus != 0) {
-		std::string why = firstLine(run.StderrPath);
+		std::string why = firstLineOf(run.StderrPath);
 		error = genCommand(options, setup.Utf8) + ": " + (why.empty() ? describeEnd(end, 60) : why);
 		return false;
 	}
@@ -78,7 +65,7 @@ generateTest(const StressSetup &setup, const GenOptions &options, std::string &t
 
 // tripsolve's answer to the test in the scratch directory.
 static bool
-solveTest(const StressSetup &setup, Trial &trial, bool *noItinerary)
+solveTest(const StressSetup &setup, Trial &trial)
 {
 	RunSpec run;
 	run.Argv = { setup.Tools.Solve };
@@ -93,9 +80,7 @@ solveTest(const StressSetup &setup, Trial &trial, bool *noItinerary)
 	RunEnd end = runCommand(run);
 	if (end.Started && end.Exited && end.ExitStatus == 0 && readBytes(run.StdoutPath, trial.Answer))
 		return true;
-	if (noItinerary != nullptr)
-		*noItinerary = end.Started && end.Exited && end.ExitStatus == 1;
-	std::string why = firstLine(run.StderrPath);
+	std::string why = firstLineOf(run.StderrPath);
 	trial.Reason = "tripsolve failed on the test: " + (why.empty() ? describeEnd(end, 60) : why);
 	return false;
 }
@@ -130,7 +115,7 @@ runCandidate(const StressSetup &setup, Trial &trial)
 	if (!end.Exited || end.ExitStatus != 0) {
 		trial.O = Outcome::Crashed;
 		trial.Reason = describeEnd(end, setup.TimeLimit);
-		std::string said = firstLine(run.StderrPath);
+		std::string said = firstLineOf(run.StderrPath);
 		if (!said.empty())
 			trial.Reason += "; its standard error: " + said;
 		return false;
@@ -166,29 +151,27 @@ judgeOutput(const StressSetup &setup, Trial &trial)
 		return;
 	}
 	RunEnd end = runCommand(run);
-	std::string message = firstLine(feedback + "/judgemessage.txt");
+	std::string message = firstLineOf(feedback + "/judgemessage.txt");
 	if (end.Started && end.Exited && (end.ExitStatus == 42 || end.ExitStatus == 43)) {
 		trial.O = end.ExitStatus == 42 ? Outcome::Passed : Outcome::Rejected;
 		trial.Reason = message;
 		return;
 	}
 	trial.O = Outcome::ToolFailed;
-	std::string why = message.empty() ? firstLine(run.StderrPath) : message;
+	std::string why = message.empty() ? firstLineOf(run.StderrPath) : message;
 	trial.Reason = "the judge failed: " + (why.empty() ? describeEnd(end, 60) : why);
 }
 
 Trial
-runTrial(const StressSetup &setup, const std::string &test, bool *noItinerary)
+runTrial(const StressSetup &setup, const std::string &test)
 {
 	Trial trial;
 	trial.Test = test;
-	if (noItinerary != nullptr)
-		*noItinerary = false;
 	if (!writeBytes(setup.Scratch + "/test.in", test)) {
 		trial.Reason = "cannot write " + setup.Scratch + "/test.in";
 		return trial;
 	}
-	if (!solveTest(setup, trial, noItinerary))
+	if (!solveTest(setup, trial))
 		return trial;
 	if (runCandidate(setup, trial))
 		judgeOutput(setup, trial);

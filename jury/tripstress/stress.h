@@ -44,8 +44,8 @@ struct Trial {
 
 // Writes the test to the scratch directory, has tripsolve answer it and the
 // candidate run on it, and judges the output. A test that tripsolve finds
-// no itinerary for is ToolFailed with NoItinerary set.
-Trial runTrial(const StressSetup &setup, const std::string &test, bool *noItinerary = nullptr);
+// no itinerary for (a shrinking step's) is ToolFailed, as its other faults.
+Trial runTrial(const StressSetup &setup, const std::string &test);
 // tripgen's test for these options; false and the reason when it fails.
 bool generateTest(const StressSetup &setup, const GenOptions &options, std::string &test, std::string &error);
 // tripexplain's "Why:" line for the trial (empty when it has none), or a
