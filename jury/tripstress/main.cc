@@ -281,11 +281,12 @@ stress(const StressRun &run, const StressSetup &setup)
 		showProgress(terminal, i, run.Count);
 		GenOptions gen = optionsForSeed(run, run.Seed + i);
 		std::string test, error;
-		if (!generateTest(setup, gen, test, error)) {
+		bool refused = false;
+		if (!generateTest(setup, gen, test, error, &refused)) {
 			showProgress(terminal, run.Count, run.Count);
 			// What tripgen refuses on its command line is the jury's
 			// command line.
-			if (error.find("bad value") != std::string::npos)
+			if (refused)
 				return usageError(error);
 			fprintf(stderr, "tripstress: %s\n", error.c_str());
 			return EXIT_CANNOT_RUN;

@@ -35,7 +35,7 @@ genCommand(const GenOptions &options, bool utf8)
 }
 
 bool
-generateTest(const StressSetup &setup, const GenOptions &options, std::string &test, std::string &error)
+generateTest(const StressSetup &setup, const GenOptions &options, std::string &test, std::string &error, bool *refused)
 {
 	RunSpec run;
 	run.Argv = { setup.Tools.Gen };
@@ -54,6 +54,8 @@ generateTest(const StressSetup &setup, const GenOptions &options, std::string &t
 	if (!end.Started || end.Interrupted || !end.Exited || end.ExitStatus != 0) {
 		std::string why = firstLineOf(run.StderrPath);
 		error = genCommand(options, setup.Utf8) + ": " + (why.empty() ? describeEnd(end, 60) : why);
+		if (refused != nullptr)
+			*refused = (end.Exited && end.ExitStatus == 64) || why.find("bad value") != std::string::npos;
 		return false;
 	}
 	if (!readBytes(run.StdoutPath, test)) {

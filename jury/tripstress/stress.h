@@ -46,8 +46,11 @@ struct Trial {
 // candidate run on it, and judges the output. A test that tripsolve finds
 // no itinerary for (a shrinking step's) is ToolFailed, as its other faults.
 Trial runTrial(const StressSetup &setup, const std::string &test);
-// tripgen's test for these options; false and the reason when it fails.
-bool generateTest(const StressSetup &setup, const GenOptions &options, std::string &test, std::string &error);
+// tripgen's test for these options; false and the reason when it fails,
+// with refused set when tripgen refused its command line (a usage status,
+// or a value it calls bad).
+bool generateTest(const StressSetup &setup, const GenOptions &options, std::string &test, std::string &error,
+    bool *refused = nullptr);
 // tripexplain's "Why:" line for the trial (empty when it has none), or a
 // note of why it cannot say.
 std::string explainTrial(const StressSetup &setup, const Trial &trial);
