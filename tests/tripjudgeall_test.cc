@@ -269,9 +269,17 @@ TEST(TripJudgeAll, NamedSubmissions)
 		for (const Row &row : rows)
 			EXPECT_EQ(row.Sub, c.Sub) << c.Name;
 	}
-	// "sum" names both accepted ones.
-	RunResult both = judgeAll({ "--time-limit", "1", p, "sum" });
-	EXPECT_EQ(rowsOf(both.out).size(), 6u) << both.out;
+	// "sum" names both accepted ones, also where a file of that name
+	// stands in the current directory.
+	TempDir cwd;
+	cwd.write("sum", "not a submission\n");
+	RunOptions here;
+	here.cwd = cwd.path();
+	RunResult both = runProgram({ JudgeAll, "--time-limit", "1", p, "sum" }, here);
+	std::vector<Row> rows = rowsOf(both.out);
+	ASSERT_EQ(rows.size(), 6u) << both.out;
+	EXPECT_EQ(rows[0].Sub, "accepted/sum.cc");
+	EXPECT_EQ(rows[3].Sub, "accepted/sum.py");
 }
 
 // A package that cannot be judged, or a validator that fails, is status 2,

@@ -29,7 +29,7 @@ printHelp()
 {
 	fputs(Usage, stdout);
 	fputs("Judges every submission of the problem package PACKAGE, or the SUBMISSIONs\n"
-	      "named (a path, FOLDER/NAME or NAME), on every test case under data/, as a\n"
+	      "named (FOLDER/NAME, NAME, or a path), on every test case under data/, as a\n"
 	      "contest system would, and prints one row per submission and test case with\n"
 	      "the verdict (AC, WA, TLE, RTE, JE; CE when it does not compile), the CPU time\n"
 	      "and the validator's reason, then a summary per submission.\n"
@@ -117,15 +117,25 @@ realPath(const std::string &path)
 	return realpath(path.c_str(), real) != nullptr ? std::string(real) : absolute(path);
 }
 
-// The submissions named: a path (one of the package's, or any other, whose
-// folder is then the one it stands in), FOLDER/NAME, or NAME with or
-// without its extension.
+// The submissions named: FOLDER/NAME, or NAME with or without its
+// extension, among the package's; else a path (one of the package's, or any
+// other, whose folder is then the one it stands in). A name comes first, so
+// that a file of that name in the current directory does not hide it.
 static bool
 selectSubmissions(const std::vector<Submission> &all, char **names, int count, std::vector<Submission> &chosen)
 {
 	for (int i = 0; i < count; i++) {
 		std::string name = names[i];
 		bool found = false;
+		for (const Submission &s : all) {
+			std::string stem = s.Name.substr(0, s.Name.find('.'));
+			if (name == s.label() || name == s.Name || name == stem) {
+				chosen.push_back(s);
+				found = true;
+			}
+		}
+		if (found)
+			continue;
 		if (isFile(name) || isDirectory(name)) {
 			std::string real = realPath(name);
 			for (const Submission &s : all)
@@ -136,21 +146,11 @@ selectSubmissions(const std::vector<Submission> &all, char **names, int count, s
 			if (!found) {
 				std::string dir = real.substr(0, real.rfind('/'));
 				chosen.push_back({ dir.substr(dir.rfind('/') + 1), real.substr(real.rfind('/') + 1), real });
-				found = true;
 			}
 			continue;
 		}
-		for (const Submission &s : all) {
-			std::string stem = s.Name.substr(0, s.Name.find('.'));
-			if (name == s.label() || name == s.Name || name == stem) {
-				chosen.push_back(s);
-				found = true;
-			}
-		}
-		if (!found) {
-			fprintf(stderr, "tripjudgeall: no submission %s in the package\n", name.c_str());
-			return false;
-		}
+		fprintf(stderr, "tripjudgeall: no submission %s in the package\n", name.c_str());
+		return false;
 	}
 	return true;
 }
