@@ -330,6 +330,24 @@ TEST(TripJudgeAll, CannotRun)
 	EXPECT_EQ(rows[0].Reason, "output validator: exit status 1: no answer file");
 }
 
+// problem.yaml's output limit, in MB: a run that writes more is ended as a
+// run-time error.
+TEST(TripJudgeAll, OutputLimit)
+{
+	TempDir t;
+	std::string p = sumPackage(t, "validation: custom\nlimits:\n  time_limit: 1\n  output: 1\n");
+	put(p + "/submissions/run_time_error/flood.cc",
+	    "#include <cstdio>\nint main() { for (;;) std::fputs(\"3\\n\", stdout); }\n");
+	RunResult r = judgeAll({ p, "flood" });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 3u) << r.out;
+	for (const Row &row : rows) {
+		EXPECT_EQ(row.Verdict, "RTE");
+		EXPECT_EQ(row.Reason, "signal 25 (File size limit exceeded)");
+	}
+}
+
 // A package of today's format: one output_validator/ folder of sources
 // without a build script, compiled as a submission is.
 TEST(TripJudgeAll, ValidatorCompiledFromSources)

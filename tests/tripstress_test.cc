@@ -177,6 +177,8 @@ TEST(TripStress, CrashingHangingAndSilentCandidates)
 		{ "status", "cat >/dev/null; echo 1; echo oops >&2; exit 3\n", "crashed: exit status 3; its standard error: oops" },
 		{ "hang", "echo $$ > 'PIDFILE'; sleep 60\n", "timed out: no end within 0.3 s" },
 		{ "silent", "cat >/dev/null\n", "no output: it wrote nothing" },
+		// An output without end stops at a size far beyond any answer.
+		{ "flood", "exec yes\n", "crashed: signal 25 (File size limit exceeded)" },
 	};
 	for (const auto &c : cases) {
 		std::string body = c.Body;

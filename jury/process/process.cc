@@ -102,6 +102,8 @@ startChild(const RunSpec &spec, const std::vector<char *> &argv, int pipeFd)
 		setLimit(RLIMIT_CPU, spec.CpuSeconds);
 	if (spec.MemoryBytes != 0)
 		setLimit(RLIMIT_AS, spec.MemoryBytes);
+	if (spec.FileBytes != 0)
+		setLimit(RLIMIT_FSIZE, spec.FileBytes);
 	if (spec.UnlimitedStack)
 		setLimit(RLIMIT_STACK, RLIM_INFINITY);
 	execvp(argv[0], argv.data());

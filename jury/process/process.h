@@ -20,6 +20,7 @@ struct RunSpec {
 	double WallSeconds = 0;		// 0: no wall-clock limit
 	uint32_t CpuSeconds = 0;	// RLIMIT_CPU, 0: as inherited
 	uint64_t MemoryBytes = 0;	// RLIMIT_AS, 0: as inherited
+	uint64_t FileBytes = 0;		// RLIMIT_FSIZE, the largest file it may write, 0: as inherited
 	bool UnlimitedStack = false;	// RLIMIT_STACK raised to its hard limit
 };
 

@@ -238,6 +238,9 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 	run.CpuSeconds = (uint32_t)std::ceil(limits.Margin) + 1;
 	run.WallSeconds = 2 * limits.Margin + 1;
 	run.MemoryBytes = config.MemoryMb << 20;
+	// The output limit as a file size: a run that writes more ends by
+	// SIGXFSZ, a run-time error, instead of filling the disk.
+	run.FileBytes = config.OutputMb << 20;
 	run.UnlimitedStack = true;
 	RunEnd end = runCommand(run);
 	RunVerdict v;

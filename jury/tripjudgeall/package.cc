@@ -48,6 +48,15 @@ parseNumber(const std::string &text, double &value)
 	return true;
 }
 
+static bool
+isLimit(const std::string &key)
+{
+	for (const char *k : { "time_limit", "time_multiplier", "time_safety_margin", "memory", "output" })
+		if (key == k)
+			return true;
+	return false;
+}
+
 // One key of problem.yaml, at the top level or under limits:.
 static bool
 takeKey(const std::string &section, const std::string &key, const std::string &value, PackageConfig &config,
@@ -59,7 +68,7 @@ takeKey(const std::string &section, const std::string &key, const std::string &v
 		config.Validation = value;
 	else if (section.empty() && key == "validator_flags")
 		config.ValidatorFlags = value;
-	else if (section == "limits" && (key == "time_limit" || key == "time_multiplier" || key == "time_safety_margin" || key == "memory")) {
+	else if (section == "limits" && isLimit(key)) {
 		if (!numeric) {
 			error = package + "/problem.yaml: limits: " + key + ": not a number above 0: " + value;
 			return false;
@@ -71,8 +80,10 @@ takeKey(const std::string &section, const std::string &key, const std::string &v
 			config.TimeMultiplier = number;
 		} else if (key == "time_safety_margin") {
 			config.SafetyMargin = number;
-		} else {
+		} else if (key == "memory") {
 			config.MemoryMb = (uint64_t)number;
+		} else {
+			config.OutputMb = (uint64_t)number;
 		}
 	}
 	return true;

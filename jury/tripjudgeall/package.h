@@ -16,6 +16,7 @@ struct PackageConfig {
 	double TimeMultiplier = 5;		// problemtools' defaults
 	double SafetyMargin = 2;
 	uint64_t MemoryMb = 1024;
+	uint64_t OutputMb = 8;
 };
 
 struct TestCase {

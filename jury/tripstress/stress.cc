@@ -97,6 +97,9 @@ runCandidate(const StressSetup &setup, Trial &trial)
 	run.StdoutPath = setup.Scratch + "/test.out";
 	run.StderrPath = setup.Scratch + "/candidate.err";
 	run.WallSeconds = setup.TimeLimit;
+	// An output of a test is a few hundred bytes; one that never stops
+	// must not fill the disk before the time limit ends it.
+	run.FileBytes = 16 << 20;
 	RunEnd end = runCommand(run);
 	readBytes(run.StdoutPath, trial.Output);
 	if (end.Interrupted) {
