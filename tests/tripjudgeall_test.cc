@@ -222,6 +222,7 @@ TEST(TripJudgeAll, TimeLimitSources)
 		const char *Yaml, *TimeLimitFile;
 		std::vector<std::string> Options;
 		const char *Said;
+		bool NoAccepted = false;
 	} cases[] = {
 		{ "validation: custom\nlimits:\n  time_limit: 3 # seconds\n", "4\n", {}, "time limit 3 s (problem.yaml), safety margin 6 s" },
 		{ "validation: custom\nlimits:\n    time_safety_margin: 3\n", "4\n", {}, "time limit 4 s (.timelimit), safety margin 12 s" },
@@ -230,14 +231,18 @@ TEST(TripJudgeAll, TimeLimitSources)
 		// problemtools' rule: so many times the slowest accepted run, at
 		// least a second.
 		{ "validation: 'custom'\nlimits:\n  time_multiplier: 2\n", nullptr, {}, "time limit 1 s (2 x the slowest accepted run, " },
+		// Without an accepted run problemtools keeps its bound.
+		{ "validation: custom\n", nullptr, {}, "time limit 300 s (no accepted run to derive it from: problemtools' bound), safety margin 300 s", true },
 	};
 	for (const auto &c : cases) {
 		TempDir t;
 		std::string p = sumPackage(t, c.Yaml);
 		if (c.TimeLimitFile != nullptr)
 			put(p + "/.timelimit", c.TimeLimitFile);
+		if (c.NoAccepted)
+			removeTree(p + "/submissions/accepted");
 		std::vector<std::string> args = c.Options;
-		args.insert(args.end(), { p, "sum.cc" });
+		args.insert(args.end(), { p, c.NoAccepted ? "diff.cc" : "sum.cc" });
 		RunResult r = judgeAll(args);
 		EXPECT_EQ(r.exitStatus, 0) << c.Said << ": " << r.out << r.err;
 		EXPECT_NE(r.out.find(": 3 test cases; " + std::string(c.Said)), std::string::npos) << r.out;

@@ -205,9 +205,17 @@ static void
 deriveLimits(Setup &setup, const std::vector<Judged> &accepted)
 {
 	double slowest = 0;
+	bool ran = false;
 	for (const Judged &j : accepted)
-		for (const RunVerdict &r : j.Runs)
+		for (const RunVerdict &r : j.Runs) {
 			slowest = std::max(slowest, r.Seconds);
+			ran = true;
+		}
+	if (!ran) {
+		// problemtools keeps its own bound then.
+		setup.LimitFrom = "no accepted run to derive it from: problemtools' bound";
+		return;
+	}
 	double exact = slowest * setup.Config.TimeMultiplier;
 	double limit = std::max(1.0, std::floor(0.5 + exact));
 	setup.Limits.Limit = limit;
@@ -316,25 +324,31 @@ judgeAll(Setup &setup, std::vector<Submission> chosen, const std::vector<Submiss
 		subWidth = std::max(subWidth, s.label().size());
 	for (const TestCase &t : setup.Tests)
 		testWidth = std::max(testWidth, t.Name.size());
-	setup.Total = setup.Tests.size() * chosen.size();
-	size_t number = 0;
 	// Without a fixed limit, the accepted submissions set it, as
 	// problemtools has them: they run first, also when not named.
-	std::vector<Judged> accepted;
-	if (setup.Config.TimeLimit == 0) {
-		std::vector<Submission> first;
+	std::vector<Submission> first, then;
+	if (setup.Config.TimeLimit == 0)
 		for (const Submission &s : all)
 			if (s.Folder == "accepted")
 				first.push_back(s);
-		setup.Total += setup.Tests.size() * first.size();
-		for (const Submission &s : first)
-			accepted.push_back(judgeSubmission(setup, s, number++));
-		deriveLimits(setup, accepted);
+	for (const Submission &s : chosen) {
+		bool runFirst = false;
+		for (const Submission &f : first)
+			runFirst |= f.Path == s.Path;
+		if (!runFirst)
+			then.push_back(s);
 	}
+	setup.Total = setup.Tests.size() * (first.size() + then.size());
+	size_t number = 0;
+	std::vector<Judged> accepted;
+	for (const Submission &s : first)
+		accepted.push_back(judgeSubmission(setup, s, number++));
+	if (setup.Config.TimeLimit == 0)
+		deriveLimits(setup, accepted);
 	for (const Submission &s : chosen) {
 		bool done = false;
 		for (const Judged &a : accepted)
-			if (a.Sub.Path == s.Path) {
+			if (a.Sub.Path == s.Path && !done) {
 				judged.push_back(a);
 				done = true;
 			}
