@@ -31,8 +31,8 @@ echo "verdict on the 64 MiB test: $(cat feedback/judgemessage.txt)"
 	"$build/bin/judgebridge" package plainjudge trip.in big.ans feedback -- \
 	"$build/bench/launch" "$build/bin/plainjudge" big.ans big-plain.out
 # The same 64 MiB judging with --text utf8: the jury's answer and the output
-# are converted on their way in, so this is what today's text costs. The
-# conversion runs at memory speed; what remains is writing and removing the
+# are converted on their way in, so this is what reading UTF-8 with LF costs.
+# The conversion runs at memory speed; what remains is writing and removing the
 # two 64 MiB copies, which diff then reads, hence a looser bound.
 "$benchrun" 30 2.0 "judgebridge --text utf8 package plainjudge, 64 MiB, vs launcher" --fresh feedback/judgemessage.txt --stdin big-plain.out -- \
 	"$build/bin/judgebridge" --text utf8 package plainjudge trip.in big.ans feedback -- \

@@ -5,7 +5,7 @@ set(JUDGE_PACKAGE_MAINTAINER "Contest judges maintainers <judges@maintainers.inv
 
 set(CPACK_PACKAGE_NAME judges)
 set(CPACK_PACKAGE_VENDOR "Contest judges maintainers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "judges for programming contests, with a bridge to today's contest systems")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "judges for programming contests, with a bridge to the contest systems")
 # The long description as dpkg shows it: lines of at most 79 columns, an
 # empty line between paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION [[

@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../tripjudge/textio/utf8text.h"
 #include "hostio.h"
+#include "utf8text.h"
 
 static char jailPath[4096];
 static volatile sig_atomic_t jailMade;

@@ -1,25 +1,6 @@
 #include "outcome.h"
 
-#include <cstdio>
-
-static std::string
-shown(const std::string &bytes)
-{
-	std::string s;
-	for (unsigned char c : bytes) {
-		if (c == '\r')
-			s += "\\r";
-		else if (c == '\n')
-			s += "\\n";
-		else if (c < 32 || c >= 127 || c == '\\') {
-			char hex[8];
-			snprintf(hex, sizeof hex, "\\x%02X", c);
-			s += hex;
-		} else
-			s += (char)c;
-	}
-	return s;
-}
+#include "shownbytes.h"
 
 static std::string
 firstLine(const std::string &text)
@@ -86,7 +67,7 @@ judged(JudgeKind judge, const JudgeRun &run)
 			message = "Wrong output format";
 		return { k.result, message };
 	}
-	return failure(std::string(name) + "'s res.out \"" + shown(run.verdictFile) + "\" does not go with its exit status " +
+	return failure(std::string(name) + "'s res.out \"" + shownText(run.verdictFile) + "\" does not go with its exit status " +
 	    std::to_string(run.exitStatus));
 }
 

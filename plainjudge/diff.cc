@@ -15,12 +15,12 @@ extern char **environ;
 
 static const char programName[] = "diff";
 
-int16_t
-rundiff(const char *answer, const char *output)
+bool
+diffMatches(const char *answer, const char *output)
 {
 	const char *program = findProgram(programName);
 	if (program == nullptr)
-		return -1;
+		return false;
 
 	// The four words go over as separate arguments, never through a shell,
 	// so no byte of a path can change what runs.
@@ -42,16 +42,12 @@ rundiff(const char *answer, const char *output)
 		_exit(127);
 	}
 	if (pid < 0)
-		return -1;
+		return false;
 
 	int status;
 	while (waitpid(pid, &status, 0) < 0) {
 		if (errno != EINTR)
-			return -1;
+			return false;
 	}
-	if (WIFEXITED(status))
-		return (int16_t)WEXITSTATUS(status);
-	if (WIFSIGNALED(status))
-		return (int16_t)(0x100 | WTERMSIG(status));
-	return -1;
+	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

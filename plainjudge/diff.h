@@ -2,12 +2,10 @@
 #ifndef PLAINJUDGE_DIFF_H
 #define PLAINJUDGE_DIFF_H
 
-#include <cstdint>
-
-// Runs "diff -bBwq answer output" and waits for it. 0 only when diff ran and
-// exited normally with status 0; -1 when it could not be found or started;
-// otherwise the termination word: the kind of end in the high byte (0 a
-// normal exit, 1 a signal) and the exit status or signal number below it.
-int16_t rundiff(const char *answer, const char *output);
+// Runs "diff -bBwq answer output" and waits for it. True only when diff ran
+// and exited normally with status 0: the files match. Every other end (the
+// files differ, diff ends with trouble or by a signal, or it cannot be found
+// or started) is false, a difference.
+bool diffMatches(const char *answer, const char *output);
 
 #endif

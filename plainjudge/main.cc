@@ -40,8 +40,7 @@ main(int argc, char *argv[])
 		return EXIT_NO_OUTPUT;
 	}
 
-	int16_t rc = rundiff(argv[1], argv[2]);
-	if (rc == 0) {
+	if (diffMatches(argv[1], argv[2])) {
 		recordVerdict(retcode, EXIT_ACCEPTED, "OK");
 		closeVerdictFile(retcode);
 		return EXIT_ACCEPTED;

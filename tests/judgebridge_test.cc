@@ -178,11 +178,11 @@ TEST(JudgeBridge, FakeJudgeFailures)
 	};
 	for (const Row &row : std::vector<Row>{
 		     { "tripjudge", "exit 0", "tripjudge recorded no verdict (exit status 0)" },
-		     { "tripjudge", "printf '0\\r\\nOK' > res.out", "tripjudge's res.out \"0\\r\\nOK\" does not go with its exit status 0" },
+		     { "tripjudge", "printf '0\\r\\nOK' > res.out", "tripjudge's res.out \"0\\x0D\\x0AOK\" does not go with its exit status 0" },
 		     { "tripjudge", "printf '3\\r\\nOK\\r\\n' > res.out", "does not go with its exit status 0" },
 		     { "tripjudge", "printf '0\\r\\nOK\\r\\n' > res.out; exit 7", "tripjudge ended with exit status 7" },
 		     { "tripjudge", "kill -9 $$", "tripjudge was ended by signal 9" },
-		     { "plainjudge", "printf '0\\r\\nOK\\r\\n' > res.out; exit 2", "plainjudge's res.out \"0\\r\\nOK\\r\\n\" does not go with its exit status 2" },
+		     { "plainjudge", "printf '0\\r\\nOK\\r\\n' > res.out; exit 2", "plainjudge's res.out \"0\\x0D\\x0AOK\\x0D\\x0A\" does not go with its exit status 2" },
 		     { "plainjudge", "printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 0", "does not go with its exit status 0" },
 		     { "plainjudge", "exit 4", "plainjudge gave its usage message (exit status 4)" },
 		     { "plainjudge", "exit 0", "plainjudge recorded no verdict (exit status 0)" },

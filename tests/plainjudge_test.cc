@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "planted_verdict.h"
+#include "support/full_disk.h"
 #include "support/harness.h"
 
 namespace {
@@ -313,6 +314,48 @@ TEST(PlainJudge, ReadOnlyVerdictFile)
 	EXPECT_EQ(r.exitStatus, 0);
 	EXPECT_EQ(j.verdict(), "old");
 	EXPECT_EQ(r.err, Judge + ": cannot create res.out: Permission denied\r\n");
+}
+
+// A verdict file that cannot be written out (a file-size limit with SIGXFSZ
+// ignored, then a full file system) changes neither the exit status nor the
+// standard streams: the status carries the decision whatever happens to
+// the file, which holds what reached it, the verdict's first bytes or none.
+TEST(PlainJudge, VerdictFileCannotBeWrittenOut)
+{
+	struct Row {
+		const char *name;
+		rlim_t limit;
+		const char *output;
+		int status;
+		std::string out;
+		std::string verdict;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "accepted_no_room", 0, "output", 0, "", "" },
+		     { "accepted_cut", 3, "output", 0, "", "0\r\n" },
+		     { "missing_output_no_room", 0, "absent", 3, "Wrong output format\r\n", "" },
+	     }) {
+		Judging j;
+		j.dir.script("bin/diff", "exit 0\n");
+		j.dir.write("res.out", "an earlier verdict, longer than any\r\n");
+		RunResult r = fulldisk::runWithFileSizeLimit({ Judge, "answer", row.output }, j.dir.path(), row.limit, { { "PATH", j.bin } });
+		EXPECT_EQ(r.exitStatus, row.status) << row.name;
+		EXPECT_EQ(r.out, row.out) << row.name;
+		EXPECT_EQ(r.err, "") << row.name;
+		EXPECT_EQ(shown(j.verdict()), shown(row.verdict)) << row.name;
+	}
+
+	Judging j;
+	j.dir.script("bin/diff", "exit 1\n");
+	RunOptions o;
+	o.env = { { "PATH", j.bin } };
+	fulldisk::FullDiskRun run = fulldisk::runOnFullFileSystem(j.dir, { Judge, "../answer", "../output" }, o);
+	if (!run.Skipped.empty())
+		GTEST_SKIP() << run.Skipped;
+	EXPECT_EQ(run.Result.exitStatus, 2) << run.Result.err;
+	EXPECT_EQ(run.Result.out, "");
+	EXPECT_EQ(run.Result.err, "");
+	EXPECT_EQ(run.Verdict, std::optional<std::string>(""));
 }
 
 // The real diff: blanks, blank lines and CR LF make no difference.

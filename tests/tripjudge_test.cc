@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "planted_verdict.h"
+#include "support/full_disk.h"
 #include "support/harness.h"
 #include "trip_cases.h"
 
@@ -161,6 +162,65 @@ TEST(TripJudge, VerdictFileInUnwritableDirectory)
 	EXPECT_EQ(r.exitStatus, 5);
 	EXPECT_EQ(r.out, "Runtime error 005 at 0B11:00D4.\r\n");
 	EXPECT_FALSE(fileExists(dir.file("res.out")));
+}
+
+// A verdict that does not reach res.out whole is the run-time error of the
+// failure (101 for a full disk), never status 0 over an empty or cut file.
+// A file-size limit with SIGXFSZ ignored stands in for a full disk: a write
+// past it fails (EFBIG) or comes back short. The check is the verdict
+// file's alone: a missing output's close (103) or an answer file's failure
+// changes nothing, and where the verdict fits, it is recorded as ever.
+TEST(TripJudge, VerdictFileCannotBeWrittenOut)
+{
+	const std::string DiskFull = "Runtime error 101 at 0B11:0152.\r\n";
+	struct Row {
+		const char *name;
+		rlim_t limit;
+		std::vector<std::string> args;
+		int status;
+		std::string out;
+		std::string verdict;	// res.out after the run
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "ok_no_room", 0, { "answer", "ok", "problem" }, 101, DiskFull, "" },
+		     { "ok_cut", 6, { "answer", "ok", "problem" }, 101, DiskFull, "0\r\nOK\r" },
+		     { "ok_just_fits", 7, { "answer", "ok", "problem" }, 0, "", Ok },
+		     { "wrong_answer_no_room", 0, { "answer", "wrong", "problem" }, 101, DiskFull, "" },
+		     { "missing_output_no_room", 0, { "answer", "absent", "problem" }, 101, DiskFull, "" },
+		     { "missing_output_fits", 64, { "answer", "absent", "problem" }, 0, "", WrongOutputFormat },
+		     { "missing_answer_no_room", 0, { "absent", "ok", "problem" }, 101, DiskFull, "" },
+		     { "missing_answer_fits", 64, { "absent", "ok", "problem" }, 0, "", WrongOutputFormat },
+	     }) {
+		TempDir dir;
+		dir.write("problem", Example);
+		dir.write("answer", J220);
+		dir.write("ok", lines({ "220", "A 1", Home + " 4" }));
+		dir.write("wrong", lines({ "220", "A 5", Home + " 4" }));
+		dir.write("res.out", WrongOutputFormat + "an earlier, longer verdict\r\n");
+		std::vector<std::string> args = row.args;
+		args.insert(args.begin(), Judge);
+		RunResult r = fulldisk::runWithFileSizeLimit(args, dir.path(), row.limit);
+		EXPECT_EQ(r.exitStatus, row.status) << row.name;
+		EXPECT_EQ(r.out, row.out) << row.name;
+		EXPECT_EQ(r.err, "") << row.name;
+		EXPECT_EQ(shown(readFile(dir.file("res.out"))), shown(row.verdict)) << row.name;
+	}
+}
+
+// The same on a full file system: the write fails with ENOSPC.
+TEST(TripJudge, VerdictFileOnFullFileSystem)
+{
+	TempDir dir;
+	dir.write("problem", Example);
+	dir.write("answer", J220);
+	dir.write("output", lines({ "220", "A 1", Home + " 4" }));
+	fulldisk::FullDiskRun run = fulldisk::runOnFullFileSystem(dir, { Judge, "../answer", "../output", "../problem" });
+	if (!run.Skipped.empty())
+		GTEST_SKIP() << run.Skipped;
+	EXPECT_EQ(run.Result.exitStatus, 101) << run.Result.err;
+	EXPECT_EQ(run.Result.out, "Runtime error 101 at 0B11:0152.\r\n");
+	EXPECT_EQ(run.Result.err, "");
+	EXPECT_EQ(run.Verdict, std::optional<std::string>(""));
 }
 
 // A res.out that a contestant's program planted is never followed, waited

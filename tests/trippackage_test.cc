@@ -91,7 +91,7 @@ TEST_F(TripPackage, Layout)
 	EXPECT_GE(casesIn(dir_ + "/data/secret").size(), 20u);
 	for (const char *f : { "/submissions/accepted/tripsolve/main.cc", "/submissions/accepted/tripsolve/submission.h",
 		 "/submissions/wrong_answer/greedy.cc", "/output_validators/trip/src/judgebridge/main.cc",
-		 "/input_validators/tripcheck/src/tripcheck/check.cc" })
+		 "/input_validators/tripcheck/src/jury/model/check.cc" })
 		EXPECT_TRUE(fileExists(dir_ + f)) << f;
 }
 

@@ -130,6 +130,11 @@ TEST(TripStress, PackageWrongAnswerShrunkToAMinimalFailingTest)
 	RunResult r = stress({ "--count", "50", "--keep", keep, "--", greedy });
 	ASSERT_EQ(r.exitStatus, 1) << r.out << r.err;
 	EXPECT_NE(r.out.find(": rejected: "), std::string::npos) << r.out;
+	// tripexplain's reason, from the UTF-8 files, for the test and for
+	// the shrunk one.
+	size_t why = r.out.find("\nWhy: ");
+	ASSERT_NE(why, std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("\nWhy: ", r.out.find("\nShrunk to ")), std::string::npos) << r.out;
 	std::string shrunk = keep + "/shrunk.in";
 	ASSERT_TRUE(fileExists(shrunk)) << r.out;
 	EXPECT_EQ(judged(shrunk, keep + "/shrunk.ans", keep + "/shrunk.out"), 43);

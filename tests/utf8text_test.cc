@@ -1,4 +1,4 @@
-// The conversion of today's text (UTF-8, LF) to the judge's (code page 866,
+// The conversion of UTF-8 text (LF line ends) to the judge's (code page 866,
 // CR LF): a table of texts and what the judge must read, each fed whole,
 // split at every place, and a byte at a time, since a chunk boundary may fall
 // anywhere in a stream.

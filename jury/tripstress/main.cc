@@ -150,20 +150,6 @@ findTools(const char *argv0, StressTools &tools)
 	return true;
 }
 
-// tripexplain that reads UTF-8 says so in its summary.
-static void
-explainReadsUtf8(StressSetup &setup)
-{
-	RunSpec help;
-	help.Argv = { setup.Tools.Explain, "--help" };
-	help.StdoutPath = setup.Scratch + "/explain-help.txt";
-	help.WallSeconds = 10;
-	RunEnd end = runCommand(help);
-	std::string text;
-	setup.Tools.ExplainReadsUtf8 = end.Started && end.Exited && end.ExitStatus == 0 &&
-				       readBytes(help.StdoutPath, text) && text.find("--text") != std::string::npos;
-}
-
 // tripgen's options for the test of one seed.
 static GenOptions
 optionsForSeed(const StressRun &run, uint64_t seed)
@@ -324,7 +310,6 @@ main(int argc, char *argv[])
 		return EXIT_CANNOT_RUN;
 	}
 	catchInterrupts();
-	explainReadsUtf8(setup);
 	status = stress(run, setup);
 	removeTree(setup.Scratch);
 	if (interrupted()) {

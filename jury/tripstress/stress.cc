@@ -188,8 +188,6 @@ explainTrial(const StressSetup &setup, const Trial &trial)
 {
 	if (trial.O != Outcome::Rejected)
 		return std::string();
-	if (setup.Utf8 && !setup.Tools.ExplainReadsUtf8)
-		return "(tripexplain reads only code page 866: run tripstress with --text cp866 for its reason)";
 	std::string dir = setup.Scratch;
 	if (!writeBytes(dir + "/explain.in", trial.Test) || !writeBytes(dir + "/explain.ans", trial.Answer) ||
 	    !writeBytes(dir + "/explain.out", trial.Output))

@@ -10,7 +10,6 @@
 
 struct StressTools {
 	std::string Gen, Solve, Bridge, Explain;
-	bool ExplainReadsUtf8 = false;	// tripexplain takes --text utf8
 };
 
 struct StressSetup {
@@ -51,8 +50,8 @@ Trial runTrial(const StressSetup &setup, const std::string &test);
 // or a value it calls bad).
 bool generateTest(const StressSetup &setup, const GenOptions &options, std::string &test, std::string &error,
     bool *refused = nullptr);
-// tripexplain's "Why:" line for the trial (empty when it has none), or a
-// note of why it cannot say.
+// tripexplain's "Why:" line for a rejection (empty for another outcome),
+// or a note of why it cannot say.
 std::string explainTrial(const StressSetup &setup, const Trial &trial);
 // What a failing outcome is, in words.
 std::string outcomeText(const Trial &trial);

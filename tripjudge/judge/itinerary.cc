@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "program.h"
+
 TextInput AnswerFile;
 TextInput OutputFile;
 TextOutput VerdictFile;

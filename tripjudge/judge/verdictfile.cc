@@ -1,6 +1,9 @@
 #include "verdictfile.h"
 
+#include "program.h"
+
 static constexpr CodeLocation AtVerdictCreate{ 0x0B11, 0x00D4 };
+static constexpr CodeLocation AtVerdictClose{ 0x0B11, 0x0152 };
 
 void
 createVerdictFile()
@@ -16,6 +19,14 @@ createVerdictFile()
 		checkIo(AtVerdictCreate);
 }
 
+// The verdict is shorter than the file's buffer, so it goes out whole at
+// the close, and a failure there (a full disk, a file-size limit, a short
+// write, a failed close) is the only one the verdict file can have: the
+// decision took the latch, so it was clear when the writing began. Such a
+// failure is the run-time error of its code (101 for a full disk) rather
+// than status 0 over an empty or cut "res.out", which would look like a
+// judged run. The output file is closed after the check: its close decides
+// nothing (it latches 103 when the output never opened).
 void
 recordVerdict(Verdict v)
 {
@@ -23,7 +34,8 @@ recordVerdict(Verdict v)
 	endLine(VerdictFile);
 	writeText(VerdictFile, verdictMessage(v));
 	endLine(VerdictFile);
-	closeFile(OutputFile);
 	closeFile(VerdictFile);
+	checkIo(AtVerdictClose);
+	closeFile(OutputFile);
 	endProgram(0);
 }

@@ -9,8 +9,10 @@
 // verdict would look like a judged run.
 void createVerdictFile();
 
-// Writes the code line and the message line, closes the output file and the
-// verdict file, and ends the program with status 0.
+// Writes the code line and the message line, closes the verdict file and
+// the output file, and ends the program with status 0. A verdict file that
+// cannot be written out or closed is a run-time error numbered by its code
+// instead.
 [[noreturn]] void recordVerdict(Verdict v);
 
 #endif

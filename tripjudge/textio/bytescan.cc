@@ -7,38 +7,36 @@
 
 #include "bytescan.h"
 
-#include "textfile.h"
+#include "endoftext.h"
 
 #if defined(__SSE2__) && !defined(TEXTIO_PLAIN_SCAN)
 #define TEXTIO_SSE2_SCAN 1
 #include <emmintrin.h>
 #endif
 
-namespace {
+static constexpr uint8_t CarriageReturn = 13;
 
-constexpr uint8_t CarriageReturn = 13;
-
-bool
+static bool
 isLineStop(uint8_t c)
 {
 	return c == CarriageReturn || c == EndOfText;
 }
 
-bool
+static bool
 isTokenStart(uint8_t c)
 {
 	return c > 32 || c == EndOfText;
 }
 
 #if TEXTIO_SSE2_SCAN
-__m128i
+static __m128i
 load16(const uint8_t *at)
 {
 	return _mm_loadu_si128((const __m128i *)at);
 }
 
 // All ones in the lanes that hold a CR or an end-of-text byte.
-__m128i
+static __m128i
 lineStops(const uint8_t *at)
 {
 	__m128i v = load16(at);
@@ -48,7 +46,7 @@ lineStops(const uint8_t *at)
 
 // Each lane as it is, except that an end-of-text byte becomes 255: a lane
 // starts a token exactly when it is then above 32.
-__m128i
+static __m128i
 tokenStartsAbove32(const uint8_t *at)
 {
 	__m128i v = load16(at);
@@ -56,7 +54,7 @@ tokenStartsAbove32(const uint8_t *at)
 }
 
 // One bit per lane above 32.
-unsigned
+static unsigned
 lanesAbove32(__m128i v)
 {
 	__m128i k32 = _mm_set1_epi8(32);
@@ -64,7 +62,7 @@ lanesAbove32(__m128i v)
 }
 
 // Any line stop in the 128 bytes from at on?
-bool
+static bool
 roundHasLineStop(const uint8_t *at)
 {
 	__m128i low = _mm_or_si128(_mm_or_si128(lineStops(at), lineStops(at + 16)),
@@ -76,7 +74,7 @@ roundHasLineStop(const uint8_t *at)
 
 // Any token start in the 128 bytes from at on? The largest lane of the
 // round is above 32 exactly when one of them is.
-bool
+static bool
 roundHasTokenStart(const uint8_t *at)
 {
 	__m128i low = _mm_max_epu8(_mm_max_epu8(tokenStartsAbove32(at), tokenStartsAbove32(at + 16)),
@@ -86,8 +84,6 @@ roundHasTokenStart(const uint8_t *at)
 	return lanesAbove32(_mm_max_epu8(low, high)) != 0;
 }
 #endif
-
-}
 
 size_t
 findLineStop(const uint8_t *b, size_t n)

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ownfile.h"
+
 static HostReadCall readCall = ::read;
 
 void
@@ -74,8 +76,10 @@ hostErrorCode(int err, const char *path)
 // name. Four are enough: the judge has at most one input open at a time.
 // The slots' bookkeeping is kept apart from their blocks so that finding
 // a handle's slot on every refill touches one small table.
-constexpr size_t ReadAheadSlots = 4;
+static constexpr size_t ReadAheadSlots = 4;
 static_assert(ReadAheadSize % ReadAheadSpan == 0, "a block is handed out in whole spans");
+
+namespace {
 
 struct ReadAhead {
 	int Fd;
@@ -84,6 +88,9 @@ struct ReadAhead {
 	size_t End;
 	uint8_t *Block;
 };
+
+}
+
 static uint8_t readAheadBlocks[ReadAheadSlots][ReadAheadSize];
 static ReadAhead readAheads[ReadAheadSlots];
 static ReadAhead *lastReadAhead;
@@ -174,58 +181,16 @@ hostCreate(const char *name, uint16_t *handle)
 	return keepHandle(fd, handle);
 }
 
-// A create of a file of the program's own that failed at the open: the
-// name itself being a symbolic link (under O_NOFOLLOW the loop that only the
-// last name explains) or a FIFO, socket or device that cannot be opened
-// (ENXIO) is refused like a directory; every other error is the table's.
-static uint16_t
-ownFileOpenCode(int err, const char *name)
-{
-	struct stat st;
-	if (err == ELOOP && lstat(name, &st) == 0 && S_ISLNK(st.st_mode))
-		return CodeAccessDenied;
-	if (err == ENXIO)
-		return CodeAccessDenied;
-	return hostErrorCode(err, name);
-}
-
-// Checks an opened name and cuts it to length 0 when it is a file of the
-// program's own: a regular file with one link.
-static uint16_t
-cutOwnFile(int fd)
-{
-	struct stat st;
-	if (fstat(fd, &st) != 0)
-		return hostErrorCode(errno, nullptr);
-	if (!S_ISREG(st.st_mode) || st.st_nlink != 1)
-		return CodeAccessDenied;
-	int r;
-	do
-		r = ftruncate(fd, 0);
-	while (r != 0 && errno == EINTR);
-	if (r != 0)
-		return hostErrorCode(errno, nullptr);
-	// O_NONBLOCK was for the open only; the writes go as to any file.
-	int flags = fcntl(fd, F_GETFL);
-	if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-		return hostErrorCode(errno, nullptr);
-	return 0;
-}
-
+// Every refusal of a file of the program's own (a symbolic link, a FIFO,
+// socket or device, a second name of another file) is access denied, as a
+// directory is; every host error is the table's.
 uint16_t
 hostCreateOwnFile(const char *name, uint16_t *handle)
 {
-	int fd;
-	do
-		fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-	while (fd < 0 && errno == EINTR);
+	int reason;
+	int fd = createOwnFile(name, &reason);
 	if (fd < 0)
-		return ownFileOpenCode(errno, name);
-	uint16_t code = cutOwnFile(fd);
-	if (code != 0) {
-		close(fd);
-		return code;
-	}
+		return reason < 0 ? CodeAccessDenied : hostErrorCode(reason, name);
 	return keepHandle(fd, handle);
 }
 

@@ -36,7 +36,8 @@ uint16_t hostCreate(const char *name, uint16_t *handle);
 // is known. The name is never followed as a symbolic link and never waited
 // on, so whatever someone else planted under it (a link to another file, a
 // FIFO, a device, a second name of another file) is access denied, as a
-// directory is, and neither it nor what it points at is touched.
+// directory is, and neither it nor what it points at is touched. The work is
+// createOwnFile's (ownfile.h), the routine plainjudge's verdict file uses.
 uint16_t hostCreateOwnFile(const char *name, uint16_t *handle);
 uint16_t hostClose(uint16_t handle);
 bool hostIsCharDevice(uint16_t handle);

@@ -231,6 +231,27 @@ refill(TextFile &f)
 	return f.FillEnd > 0;
 }
 
+// The guard of every read: false while a failure is pending, and false with
+// CodeNotInput latched when the file is not open for reading.
+static bool
+mayRead(TextFile &f)
+{
+	if (ioStatus != 0)
+		return false;
+	if (f.Mode != ModeInput) {
+		ioStatus = CodeNotInput;
+		return false;
+	}
+	return true;
+}
+
+// Is there a byte at Position, after a refill when the buffer is used up?
+static bool
+haveByte(TextFile &f)
+{
+	return f.Position != f.FillEnd || refill(f);
+}
+
 // Runs a scanner over the buffer, refilling it until the scanner is done or
 // the data ends. A scanner consumes bytes from Position on and returns true
 // when it reached the fill end wanting more; it keeps its own state, so no
@@ -240,13 +261,9 @@ template <class Scanner>
 static bool
 runScanner(TextFile &f, Scanner &scan)
 {
-	if (ioStatus != 0)
+	if (!mayRead(f))
 		return false;
-	if (f.Mode != ModeInput) {
-		ioStatus = CodeNotInput;
-		return false;
-	}
-	if (f.Position == f.FillEnd && !refill(f))
+	if (!haveByte(f))
 		return true;
 	while (scan(f)) {
 		if (!refill(f))
@@ -254,6 +271,8 @@ runScanner(TextFile &f, Scanner &scan)
 	}
 	return true;
 }
+
+namespace {
 
 struct NumberScan {
 	uint8_t Token[32];
@@ -280,6 +299,8 @@ struct NumberScan {
 		return p == end && Length < sizeof Token;
 	}
 };
+
+}
 
 static int
 hexDigit(uint8_t c)
@@ -349,6 +370,8 @@ readNumber(TextInput &f)
 	return value;
 }
 
+namespace {
+
 struct SkipScan {
 	bool SawCR = false;
 
@@ -385,6 +408,8 @@ struct SkipScan {
 	}
 };
 
+}
+
 static void
 runFlushHook(TextFile &f)
 {
@@ -399,6 +424,8 @@ skipLine(TextInput &f)
 	if (runScanner(f, scan))
 		runFlushHook(f);
 }
+
+namespace {
 
 struct LineScan {
 	LongString &Out;
@@ -423,6 +450,8 @@ struct LineScan {
 	}
 };
 
+}
+
 void
 readLine(TextInput &f, uint8_t capacity, LongString &result)
 {
@@ -446,13 +475,7 @@ endRead(TextInput &f)
 static int
 peekByte(TextFile &f)
 {
-	if (ioStatus != 0)
-		return -1;
-	if (f.Mode != ModeInput) {
-		ioStatus = CodeNotInput;
-		return -1;
-	}
-	if (f.Position == f.FillEnd && !refill(f))
+	if (!mayRead(f) || !haveByte(f))
 		return -1;
 	return f.BufferRef[f.Position];
 }
@@ -487,13 +510,7 @@ lineEndsConsumed(const TextInput &f)
 uint8_t
 readChar(TextInput &f)
 {
-	if (ioStatus != 0)
-		return EndOfText;
-	if (f.Mode != ModeInput) {
-		ioStatus = CodeNotInput;
-		return EndOfText;
-	}
-	if (f.Position == f.FillEnd && !refill(f))
+	if (!mayRead(f) || !haveByte(f))
 		return EndOfText;
 	return f.BufferRef[f.Position++];
 }

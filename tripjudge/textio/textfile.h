@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "bytestring.h"
+#include "endoftext.h"
 
 constexpr uint16_t ModeClosed = 0xD7B0;
 constexpr uint16_t ModeInput = 0xD7B1;
@@ -17,9 +18,6 @@ constexpr uint16_t ModeOutput = 0xD7B2;
 
 constexpr uint16_t TextBufferSize = 128;
 constexpr uint16_t TextNameSize = 79;
-
-// The end-of-text byte: it ends the data for every read but readChar.
-constexpr uint8_t EndOfText = 26;
 
 // Codes the layer itself latches.
 constexpr uint16_t CodeNotAssigned = 102;
