@@ -1,13 +1,20 @@
 #!/bin/sh
-# judgebridge package tripjudge beside a bare launcher (bench/launch) running
-# the same tripjudge on the same files: the launcher is the floor of any
-# program that runs another, so the ratio is what the bridge itself costs.
-# Three tests: the worked example; the same output followed by 64 MiB of
-# padding, given as a regular file on standard input as DOMjudge and
-# problemtools give it (tripjudge reads only its head, so the floor stays
-# that of the small test); and a 64 MiB output that plainjudge's diff reads
-# whole against a 64 MiB answer, without and with --text utf8. judgemessage.txt is removed before each
-# run, outside the timing, as each judging gets a fresh feedback directory.
+# judgebridge package beside its floor: bench/launch, a static program that
+# starts the same judge with vfork on the same files and waits for it. The
+# verdict files are fresh on both sides (feedback/judgemessage.txt and the
+# judge's res.out are removed before every run, outside the timing), as
+# each judging gets a fresh feedback directory, and both live on the file
+# system of the bench directory: run it with BENCH_DIR on the disk the
+# contest system's feedback directory is on.
+#
+# The rows: the worked example with tripjudge and with plainjudge; the same
+# output followed by 64 MiB of padding, given as a regular file on standard
+# input as DOMjudge and problemtools give it (tripjudge reads only its
+# head, so the bridge should cost no more than on the small test), beside
+# the launcher and beside the bridge on the small test; a 64 MiB output that
+# plainjudge's diff reads whole against a 64 MiB answer, beside the
+# launcher; and that judging with --text utf8 beside it without, with the
+# peak memory of both.
 set -eu
 . "$(dirname "$0")/common.sh"
 cd "$work"
@@ -19,21 +26,46 @@ mkdir feedback
 } > big.out
 head -c 67108864 /dev/zero | tr '\0' '7' | fold -w 64 > big.ans
 cp big.ans big-plain.out
-"$build/bin/judgebridge" package tripjudge trip.in trip.ans feedback < big.out || [ $? = 42 ]
+bridge="$build/bin/judgebridge"
+"$bridge" package tripjudge trip.in trip.ans feedback < big.out || [ $? = 42 ]
 echo "verdict on the 64 MiB test: $(cat feedback/judgemessage.txt)"
-"$benchrun" 300 1.3 "judgebridge package, small test, vs launcher" --fresh feedback/judgemessage.txt --stdin trip-ok.out -- \
-	"$build/bin/judgebridge" package tripjudge trip.in trip.ans feedback -- \
-	"$build/bench/launch" "$build/bin/tripjudge" trip.ans trip-ok.out trip.in
-"$benchrun" 300 1.1 "judgebridge package, 64 MiB stdin, vs launcher" --fresh feedback/judgemessage.txt --stdin big.out -- \
-	"$build/bin/judgebridge" package tripjudge trip.in trip.ans feedback -- \
-	"$build/bench/launch" "$build/bin/tripjudge" trip.ans big.out trip.in
-"$benchrun" 100 1.1 "judgebridge package plainjudge, 64 MiB, vs launcher" --fresh feedback/judgemessage.txt --stdin big-plain.out -- \
-	"$build/bin/judgebridge" package plainjudge trip.in big.ans feedback -- \
-	"$build/bench/launch" "$build/bin/plainjudge" big.ans big-plain.out
-# The same 64 MiB judging with --text utf8: the jury's answer and the output
-# are converted on their way in, so this is what reading UTF-8 with LF costs.
-# The conversion runs at memory speed; what remains is writing and removing the
-# two 64 MiB copies, which diff then reads, hence a looser bound.
-"$benchrun" 30 2.0 "judgebridge --text utf8 package plainjudge, 64 MiB, vs launcher" --fresh feedback/judgemessage.txt --stdin big-plain.out -- \
-	"$build/bin/judgebridge" --text utf8 package plainjudge trip.in big.ans feedback -- \
-	"$build/bench/launch" "$build/bin/plainjudge" big.ans big-plain.out
+rm -f feedback/judgemessage.txt
+fresh="--fresh feedback/judgemessage.txt --fresh res.out"
+
+# shellcheck disable=SC2086
+"$benchrun" 300 1.3 "judgebridge package tripjudge, small test, vs launcher" $fresh --stdin trip-ok.out -- \
+	"$bridge" package tripjudge trip.in trip.ans feedback -- \
+	"$launch" "$build/bin/tripjudge" trip.ans trip-ok.out trip.in
+# shellcheck disable=SC2086
+"$benchrun" 300 1.3 "judgebridge package plainjudge, small test, vs launcher" $fresh --stdin trip-ok.out -- \
+	"$bridge" package plainjudge trip.in trip.ans feedback -- \
+	"$launch" "$build/bin/plainjudge" trip.ans trip-ok.out
+# shellcheck disable=SC2086
+"$benchrun" 300 1.05 "judgebridge package tripjudge, 64 MiB output on stdin vs the small test" $fresh \
+	--stdin big.out --stdin-b trip-ok.out -- \
+	"$bridge" package tripjudge trip.in trip.ans feedback -- \
+	"$bridge" package tripjudge trip.in trip.ans feedback
+# shellcheck disable=SC2086
+"$benchrun" 300 1.3 "judgebridge package tripjudge, 64 MiB output on stdin, vs launcher" $fresh --stdin big.out -- \
+	"$bridge" package tripjudge trip.in trip.ans feedback -- \
+	"$launch" "$build/bin/tripjudge" trip.ans big.out trip.in
+# shellcheck disable=SC2086
+"$benchrun" 100 1.1 "judgebridge package plainjudge, 64 MiB, vs launcher" $fresh --stdin big-plain.out -- \
+	"$bridge" package plainjudge trip.in big.ans feedback -- \
+	"$launch" "$build/bin/plainjudge" big.ans big-plain.out
+# shellcheck disable=SC2086
+"$benchrun" 30 1.2 "judgebridge --text utf8 package plainjudge, 64 MiB, vs without --text" $fresh \
+	--stdin big-plain.out --stdin-b big-plain.out -- \
+	"$bridge" --text utf8 package plainjudge trip.in big.ans feedback -- \
+	"$bridge" package plainjudge trip.in big.ans feedback
+peak() { # arguments of judgebridge
+	rm -f feedback/judgemessage.txt
+	"$build/bench/peakrss" --stdin big-plain.out --kib "$bridge" "$@" package plainjudge trip.in big.ans feedback
+}
+plain=$(peak)
+text=$(peak --text utf8)
+rm -f feedback/judgemessage.txt
+more=$((text - plain))
+if [ "$more" -le 1024 ]; then met=met; else met="NOT met"; echo "--text utf8 peak memory" >> "$BENCH_MISSES"; fi
+echo "judgebridge --text utf8 package plainjudge, 64 MiB, peak memory vs without --text"
+echo "  max RSS $text KiB vs $plain KiB: $more KiB more  (target <= 1024 KiB more: $met)"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Hostile outputs at the speed of reading them. Four 64 MiB outputs of the
-# bundled trip test, each judged beside cat of the same file: one line with
+# bundled trip test, each judged beside a static reading of the same file
+# that creates a fresh verdict file (bench/launch --read): one line with
 # no CR, blanks before the cost, CR LF before the cost, and an accepted
 # itinerary whose lines are padded. On each, tripexplain runs beside
 # tripjudge, and the judge's peak memory is printed; tripexplain is also
@@ -33,8 +34,8 @@ pad() {
 for shape in long-line blanks crlf padded; do
 	"$build/bin/tripjudge" trip.ans $shape.out trip.in
 	echo "$shape: $(($(wc -c < $shape.out) / 1048576)) MiB, verdict $(head -n 1 res.out | tr -d '\r')"
-	"$benchrun" 20 1.2 "tripjudge vs cat, $shape" --fresh res.out -- \
-		"$build/bin/tripjudge" trip.ans $shape.out trip.in -- cat $shape.out
+	"$benchrun" 20 1.2 "tripjudge vs a static read, $shape" --fresh res.out -- \
+		"$build/bin/tripjudge" trip.ans $shape.out trip.in -- "$launch" --verdict res.out --read $shape.out
 	"$benchrun" 20 1.5 "tripexplain vs tripjudge, $shape" --fresh res.out -- \
 		"$build/bin/tripexplain" trip.ans $shape.out trip.in -- \
 		"$build/bin/tripjudge" trip.ans $shape.out trip.in
@@ -43,8 +44,8 @@ for shape in long-line blanks crlf padded; do
 done
 # The text layer alone: one skipLine over one 64 MiB line.
 fill x "$size" > line
-"$benchrun" 20 1.2 "skipLine alone vs cat, 64 MiB line" -- \
-	"$build/bench/skipline_bench" line -- cat line
+"$benchrun" 20 1.2 "skipLine alone vs a static read, 64 MiB line" -- \
+	"$build/bench/skipline_bench" line -- "$launch" --read line
 rm line
 
 for example in "$top"/examples/trip/*.out; do

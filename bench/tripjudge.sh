@@ -1,6 +1,7 @@
 #!/bin/sh
-# tripjudge on a ten-city test with a feasible itinerary, beside /bin/true:
-# a judge run should cost little more than starting a process.
+# tripjudge on a ten-city test with a feasible itinerary, beside its floor:
+# a static program that starts and creates a fresh verdict file
+# (bench/launch --none). A judge run should cost little more than that.
 set -eu
 . "$(dirname "$0")/common.sh"
 cd "$work"
@@ -25,4 +26,5 @@ printf '300\r\n' > trip.ans
 "$build/bin/tripjudge" trip.ans trip.out trip.in
 verdict=$(head -n 1 res.out | tr -d '\r')
 echo "verdict on the benchmark test: $verdict (0 is OK)"
-"$benchrun" 400 1.5 "tripjudge (10 cities) vs /bin/true" --fresh res.out -- "$build/bin/tripjudge" trip.ans trip.out trip.in -- /bin/true
+"$benchrun" 400 1.5 "tripjudge (10 cities) vs a static start with a fresh verdict file" --fresh res.out -- \
+	"$build/bin/tripjudge" trip.ans trip.out trip.in -- "$launch" --verdict res.out --none

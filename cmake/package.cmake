@@ -1,4 +1,4 @@
-# `cpack -G DEB` in the build directory makes a Debian package of the seven
+# `cpack -G DEB` in the build directory makes a Debian package of the nine
 # programs and their manual pages, for judging hosts.
 set(JUDGE_PACKAGE_MAINTAINER "Contest judges maintainers <judges@maintainers.invalid>"
   CACHE STRING "The Maintainer field of the Debian package: \"Name <address>\"")
@@ -20,7 +20,10 @@ and Kattis problem packages, CMS, ejudge and testlib-based systems.
 
 For the jury of the trip problem: tripcheck validates a test, tripsolve
 finds its optimal cost and an itinerary of that cost, and tripgen writes
-random well-formed tests.]])
+random well-formed tests. tripstress runs a candidate solution on many
+generated tests and stops at the first it fails, with the test shrunk;
+tripjudgeall judges every submission of a problem package on every test
+case, as a contest system would.]])
 set(CPACK_PACKAGE_CONTACT "${JUDGE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${JUDGE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -6,8 +6,11 @@
 
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "cp866.h"
 #include "support/harness.h"
+#include "support/xmlread.h"
 #include "trip_cases.h"
 
 namespace {
@@ -46,25 +49,25 @@ const std::map<std::string, std::string> Reasons = {
 	{ "claim_rest_of_line_ignored", "the replayed cost 220 equals the claimed cost" },
 	{ "output_too_short", "the output ends before leg 2; the test needs 2 legs" },
 	{ "output_ends_with_blank", "line 3 (leg 2) holds no day number: \" \"" },
-	{ "city_twice", "leg 2: A was named already, by leg 1" },
+	{ "city_twice", "leg 2 (line 3, day 4): A was named already, by leg 1" },
 	{ "unknown_city", "line 2 (leg 1) names no city of the test: \"B\"" },
 	{ "case_matters", "line 2 (leg 1) names no city of the test: \"alpha\"" },
-	{ "no_flight_between", "leg 1: no flight from " + HomeUtf8 + " to " + HomeUtf8 + " at all" },
-	{ "no_flight_on_weekday", "leg 2: no flight from A to " + HomeUtf8 + " on weekday 6 (it runs on 1, 2, 3, 4, 5)" },
+	{ "no_flight_between", "leg 1 (line 2, day 1): no flight from " + HomeUtf8 + " to " + HomeUtf8 + " at all" },
+	{ "no_flight_on_weekday", "leg 2 (line 3, day 6): no flight from A to " + HomeUtf8 + " on weekday 6 (it runs on 1, 2, 3, 4, 5)" },
 	{ "flight_on_weekday_7_as_day_0", "the replayed cost 2 equals the claimed cost" },
-	{ "stay_too_short", "leg 2: the stay in A is 1 day, 2 are needed (arrived on weekday 1)" },
-	{ "weekend_needs_three_days", "leg 2: the stay in A is 2 days, 3 are needed (arrived on weekday 5; days 6 and 7 are days off)" },
+	{ "stay_too_short", "leg 2 (line 3, day 3): the stay in A is 1 day, 2 are needed (arrived on weekday 1)" },
+	{ "weekend_needs_three_days", "leg 2 (line 3, day 8): the stay in A is 2 days, 3 are needed (arrived on weekday 5; days 6 and 7 are days off)" },
 	{ "weekend_three_days_suffice", "the replayed cost 3 equals the claimed cost" },
 	{ "same_day_stays_255", "the replayed cost 2750 equals the claimed cost" },
 	{ "earlier_day_wraps", "the replayed cost 253 equals the claimed cost" },
 	{ "city_count_0", "the replayed cost 7 equals the claimed cost" },
-	{ "city_count_0_without_home_flight", "leg 1: no flight from " + HomeUtf8 + " to " + HomeUtf8 + " at all" },
+	{ "city_count_0_without_home_flight", "leg 1 (line 2, day 3): no flight from " + HomeUtf8 + " to " + HomeUtf8 + " at all" },
 	{ "lines_after_last_leg_ignored", "the replayed cost 220 equals the claimed cost" },
 	{ "home_first", "the replayed cost 118 equals the claimed cost" },
 	{ "home_in_the_middle", "the replayed cost 171 equals the claimed cost" },
 	{ "home_last", "the replayed cost 1135 equals the claimed cost" },
-	{ "home_last_no_flight_on_weekday_5", "leg 3: no flight from B to " + HomeUtf8 + " on weekday 5 (it runs on 1, 3)" },
-	{ "home_never_named", "leg 3: A was named already, by leg 1" },
+	{ "home_last_no_flight_on_weekday_5", "leg 3 (line 4, day 5): no flight from B to " + HomeUtf8 + " on weekday 5 (it runs on 1, 3)" },
+	{ "home_never_named", "leg 3 (line 4, day 3): A was named already, by leg 1" },
 	{ "split_trailing_garbage", "the replayed cost 17 equals the claimed cost" },
 	{ "split_trailing_spaces", "the replayed cost 17 equals the claimed cost" },
 	{ "split_leading_space", "line 2 (leg 1) names no city of the test: \" A\"" },
@@ -84,14 +87,14 @@ const std::map<std::string, std::string> Reasons = {
 	{ "leg_name_over_25_bytes", "line 2 (leg 1) names no city of the test: its name part has 26 bytes" },
 	{ "leg_name_25_bytes_named", "the replayed cost 28 equals the claimed cost" },
 	{ "city_name_over_25_never_matches_26", "its name part has 26 bytes" },
-	{ "day_32768_has_no_weekday", "leg 1: day 32768 is -32768 as a 16-bit number, which has no weekday" },
-	{ "day_65535_has_no_weekday", "leg 1: day 65535 is -1 as a 16-bit number, which has no weekday" },
-	{ "day_65529_is_minus_7_no_weekday", "leg 1: day 65529 is -7 as a 16-bit number, which has no weekday" },
-	{ "day_65494_is_minus_42_no_weekday", "leg 1: day 65494 is -42 as a 16-bit number, which has no weekday" },
-	{ "day_99999_wraps_to_minus_31073_no_weekday", "leg 1: day 34463 is -31073 as a 16-bit number, which has no weekday" },
-	{ "day_65530_is_minus_6_no_weekday", "leg 1: day 65530 is -6 as a 16-bit number, which has no weekday" },
-	{ "minus_7_decides_before_unknown_city", "leg 1: day 65529 is -7 as a 16-bit number, which has no weekday" },
-	{ "minus_7_against_weekday_1_flight", "leg 1: day 65529 is -7 as a 16-bit number, which has no weekday" },
+	{ "day_32768_has_no_weekday", "leg 1 (line 2): day 32768 is -32768 as a 16-bit number, which has no weekday" },
+	{ "day_65535_has_no_weekday", "leg 1 (line 2): day 65535 is -1 as a 16-bit number, which has no weekday" },
+	{ "day_65529_is_minus_7_no_weekday", "leg 1 (line 2): day 65529 is -7 as a 16-bit number, which has no weekday" },
+	{ "day_65494_is_minus_42_no_weekday", "leg 1 (line 2): day 65494 is -42 as a 16-bit number, which has no weekday" },
+	{ "day_99999_wraps_to_minus_31073_no_weekday", "leg 1 (line 2): day 34463 is -31073 as a 16-bit number, which has no weekday" },
+	{ "day_65530_is_minus_6_no_weekday", "leg 1 (line 2): day 65530 is -6 as a 16-bit number, which has no weekday" },
+	{ "minus_7_decides_before_unknown_city", "leg 1 (line 2): day 65529 is -7 as a 16-bit number, which has no weekday" },
+	{ "minus_7_against_weekday_1_flight", "leg 1 (line 2): day 65529 is -7 as a 16-bit number, which has no weekday" },
 	{ "day_70_is_weekday_7", "the replayed cost 0 equals the claimed cost" },
 	{ "answer_bad_first_token", "the answer file could not be read (code 106: its first token is no number)" },
 	{ "answer_empty_is_zero", "the claimed cost and the jury's cost are both 0" },
@@ -100,13 +103,13 @@ const std::map<std::string, std::string> Reasons = {
 	{ "negative_day_cost_and_claim", "the replayed cost -25400 equals the claimed cost, which is not above the jury's 0" },
 	{ "claim_above_negative_jury_cost", "the claimed cost 220 is above the jury's -5" },
 	{ "flight_priced_minus_5", "the replayed cost 5 equals the claimed cost" },
-	{ "city_twice_with_flight_to_itself", "leg 2: A was named already, by leg 1" },
+	{ "city_twice_with_flight_to_itself", "leg 2 (line 3, day 2): A was named already, by leg 1" },
 	{ "same_name_names_city_1", "the output ends before leg 2; the test needs 3 legs" },
-	{ "same_name_never_names_city_2", "leg 1: no flight from " + HomeUtf8 + " to A at all" },
+	{ "same_name_never_names_city_2", "leg 1 (line 2, day 1): no flight from " + HomeUtf8 + " to A at all" },
 	{ "ten_cities", "the replayed cost 11 equals the claimed cost" },
 	{ "ten_cities_with_negative_routes", "the replayed cost 11 equals the claimed cost" },
-	{ "negative_route_is_no_flight_1_to_10", "leg 2: no flight from A to J at all" },
-	{ "negative_route_is_no_flight_1_to_9", "leg 2: no flight from A to I at all" },
+	{ "negative_route_is_no_flight_1_to_10", "leg 2 (line 3, day 2): no flight from A to J at all" },
+	{ "negative_route_is_no_flight_1_to_9", "leg 2 (line 3, day 2): no flight from A to I at all" },
 	{ "leg_line_past_first_buffers", "line 4 (leg 3) holds no day number: \"B\"" },
 };
 
@@ -191,7 +194,19 @@ TEST_P(ExplainAgrees, WithTheJudge)
 	ASSERT_NE(reason, Reasons.end()) << "no expected reason for " << c.name;
 	EXPECT_NE(explainedReason(b.explain.out).find(reason->second), std::string::npos)
 	    << "reason: " << explainedReason(b.explain.out) << "\nexpected: " << reason->second;
-	EXPECT_EQ(b.explain.err, "");
+	// A file of LF line ends and no CR gets the hint that names the
+	// option; nothing else is said on standard error.
+	std::string hints;
+	for (const auto &[file, bytes] : { std::pair{ "problem", c.problem }, { "answer", c.answer }, { "output", c.output } })
+		if (bytes.find('\n') != std::string::npos && bytes.find('\r') == std::string::npos)
+			hints += file;
+	if (hints.empty()) {
+		EXPECT_EQ(b.explain.err, "");
+	} else {
+		EXPECT_EQ(hints, "output");
+		EXPECT_EQ(b.explain.err.rfind("tripexplain: hint: the output file has LF line ends and no CR", 0), 0u) << b.explain.err;
+		EXPECT_NE(b.explain.err.find("give --text utf8\n"), std::string::npos) << b.explain.err;
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExplainAgrees, testing::ValuesIn(tripCases()),
@@ -209,10 +224,10 @@ TEST(TripExplain, FilesThatCannotBeRead)
 	dir.write("output", lines({ "220", "A 1", Home + " 4" }));
 	mkdir(dir.file("dir").c_str(), 0755);
 	for (const Row &row : std::vector<Row>{
-		     { "absent", "output", "the answer file could not be read (code 103: it could not be opened)" },
-		     { "answer", "absent", "the output file could not be opened (code 2)" },
-		     { "answer", "dir", "the output file could not be opened (code 5)" },
-		     { "answer", "nodir/output", "the output file could not be opened (code 3)" },
+		     { "absent", "output", "the answer file could not be opened: No such file or directory" },
+		     { "answer", "absent", "the output file could not be opened: No such file or directory" },
+		     { "answer", "dir", "the output file could not be opened: Is a directory" },
+		     { "answer", "nodir/output", "the output file could not be opened: No such file or directory" },
 	     }) {
 		dir.write("res.out", "earlier");
 		Both b = runBoth(dir, row.answer, row.output, "problem");
@@ -239,6 +254,9 @@ TEST(TripExplain, BrokenProblemFileGivesTheJudgesRuntimeError)
 		EXPECT_EQ(explain.out, judge.out);
 		EXPECT_EQ(explain.out.rfind("Runtime error ", 0), 0u);
 		EXPECT_EQ(readFile(dir.file("res.out")), "earlier\x1a");
+		// The problem file of LF line ends is told how it is read.
+		bool lfOnly = problem.find('\r') == std::string::npos && problem.find('\n') != std::string::npos;
+		EXPECT_EQ(explain.err.find("tripexplain: hint: the problem file has LF line ends") != std::string::npos, lfOnly) << explain.err;
 	}
 }
 
@@ -391,12 +409,257 @@ TEST(TripExplain, HelpAndVersion)
 {
 	RunResult help = runProgram({ Explain, "--help" });
 	EXPECT_EQ(help.exitStatus, 0);
-	EXPECT_EQ(help.out.rfind("Usage: tripexplain ANSWER OUTPUT PROBLEM\n", 0), 0u) << help.out;
+	EXPECT_EQ(help.out.rfind("Usage: tripexplain [--text utf8] [--svg FILE] [--html FILE] ANSWER OUTPUT PROBLEM\n", 0), 0u) << help.out;
 	EXPECT_EQ(help.err, "");
 	RunResult version = runProgram({ Explain, "--version" });
 	EXPECT_EQ(version.exitStatus, 0);
 	EXPECT_EQ(version.out, std::string("tripexplain ") + JUDGES_VERSION + "\n");
 	EXPECT_EQ(version.err, "");
+}
+
+
+// --text utf8: the files as contest systems keep them (UTF-8, LF line ends,
+// a byte-order mark perhaps) are converted as judgebridge converts them, so
+// the explanation is the one of the same files in code page 866 with CR LF,
+// byte for byte.
+std::string
+asUtf8(const std::string &cp866)
+{
+	std::string s;
+	for (size_t i = 0; i < cp866.size(); i++) {
+		uint8_t b = (uint8_t)cp866[i];
+		if (b == '\r' && i + 1 < cp866.size() && cp866[i + 1] == '\n')
+			continue;
+		char utf8[3];
+		s.append(utf8, cp866ToUtf8(b, utf8));
+	}
+	return s;
+}
+
+// Whether every CR of the text begins a CR LF and every LF ends one: the
+// texts whose UTF-8 form with LF line ends converts back to them.
+bool
+lineEndsAreCrLf(const std::string &s)
+{
+	for (size_t i = 0; i < s.size(); i++) {
+		if (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))
+			return false;
+		if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
+			return false;
+	}
+	return true;
+}
+
+TEST_P(ExplainAgrees, InUtf8)
+{
+	const TripCase &c = GetParam();
+	if (!lineEndsAreCrLf(c.problem) || !lineEndsAreCrLf(c.answer) || !lineEndsAreCrLf(c.output))
+		GTEST_SKIP() << "its line ends are no CR LF, so it has no UTF-8 form with LF line ends";
+	TempDir dir;
+	dir.write("problem", c.problem);
+	dir.write("answer", c.answer);
+	dir.write("output", c.output);
+	dir.write("problem.txt", "\xef\xbb\xbf" + asUtf8(c.problem));
+	dir.write("answer.txt", asUtf8(c.answer));
+	dir.write("output.txt", asUtf8(c.output));
+	RunOptions o;
+	o.cwd = dir.path();
+	RunResult plain = runProgram({ Explain, "answer", "output", "problem" }, o);
+	RunResult utf8 = runProgram({ Explain, "--text", "utf8", "answer.txt", "output.txt", "problem.txt" }, o);
+	EXPECT_EQ(utf8.exitStatus, plain.exitStatus);
+	EXPECT_EQ(utf8.out, plain.out);
+	EXPECT_EQ(utf8.err, "");
+}
+
+// A UTF-8 output of LF line ends that is longer than the conversion's
+// pieces: the line numbers count the converted line ends.
+TEST(TripExplain, Utf8LineNumbersAcrossPieces)
+{
+	TempDir dir;
+	dir.write("problem", asUtf8(Example));
+	dir.write("answer", "220\n");
+	dir.write("output", std::string(40000, ' ') + "\n" + repeat("\n", 70000) + "220\nB 1\n" + asUtf8(Home) + " 4\n");
+	RunOptions o;
+	o.cwd = dir.path();
+	RunResult r = runProgram({ Explain, "--text", "utf8", "answer", "output", "problem" }, o);
+	EXPECT_EQ(r.exitStatus, 2) << r.out;
+	EXPECT_NE(r.out.find("Why: line 70003 (leg 1) names no city of the test: \"B\""), std::string::npos) << r.out;
+}
+
+// After a claim above the jury's cost the verdict is the claim's, but the
+// replay goes on: the table shows the trip's legs and the reason what the
+// trip itself came to.
+TEST(TripExplain, ReplayGoesOnPastAClaimAboveTheJurys)
+{
+	struct Row {
+		std::string output;
+		std::string trip;	// the reason's part for the trip
+		std::string lastRow;	// the start of the table's last leg row
+	};
+	const Row rows[] = {
+		{ lines({ "300", "A 1", Home + " 4" }),
+			"; the trip itself: every city is named once, every flight runs and every stay is long enough, and it costs 220",
+			"    2  " + HomeUtf8 },
+		{ lines({ "300", "A 1", Home + " 3" }), "; the trip itself: leg 2 (line 3, day 3): the stay in A is 1 day, 2 are needed",
+			"    2  " + HomeUtf8 },
+		{ "221", "; the trip itself: the output ends before leg 1; the test needs 2 legs", "" },
+	};
+	for (const Row &row : rows) {
+		SCOPED_TRACE(row.output);
+		TempDir dir;
+		dir.write("problem", Example);
+		dir.write("answer", J220);
+		dir.write("output", row.output);
+		Both b = runBoth(dir, "answer", "output", "problem");
+		EXPECT_EQ(b.verdictFile, WrongAnswer);
+		EXPECT_EQ(explainedVerdict(b.explain.out), WrongAnswer);
+		EXPECT_EQ(b.explain.exitStatus, 1);
+		std::string why = explainedReason(b.explain.out);
+		EXPECT_EQ(why.rfind("the claimed cost " + row.output.substr(0, 3) + " is above the jury's 220; ", 0), 0u) << why;
+		EXPECT_NE(why.find(row.trip), std::string::npos) << why;
+		if (!row.lastRow.empty()) {
+			EXPECT_NE(legRow(b.explain.out, row.lastRow), "") << b.explain.out;
+		}
+	}
+	TempDir dir;
+	RunResult r = explainIn(dir, Example, J220, lines({ "300", "A 1", Home + " 4" }));
+	EXPECT_NE(legRow(r.out, "    2  " + HomeUtf8).find(" 220"), std::string::npos) << r.out;
+}
+
+// Writes the worked example's problem and answer and the output into dir,
+// for a run there.
+RunOptions
+inExample(const TempDir &dir, const std::string &output)
+{
+	dir.write("problem", Example);
+	dir.write("answer", J220);
+	dir.write("output", output);
+	RunOptions o;
+	o.cwd = dir.path();
+	return o;
+}
+
+// --svg and --html write the picture and the page, and only them; the
+// table on standard output stays as it is.
+TEST(TripExplain, WritesThePictureAndThePage)
+{
+	TempDir dir;
+	RunOptions o = inExample(dir, lines({ "220", "A 1", Home + " 3" }));
+	RunResult plain = runProgram({ Explain, "answer", "output", "problem" }, o);
+	RunResult r = runProgram({ Explain, "--svg", "trip.svg", "--html", "trip.html", "answer", "output", "problem" }, o);
+	EXPECT_EQ(r.exitStatus, 1);
+	EXPECT_EQ(r.out, plain.out);
+	EXPECT_EQ(r.err, "");
+	EXPECT_FALSE(fileExists(dir.file("res.out")));
+
+	std::string error;
+	std::string svg = readFile(dir.file("trip.svg"));
+	auto root = readXml(svg, &error);
+	ASSERT_NE(root, nullptr) << error;
+	auto flights = root->all("g", "flight");
+	ASSERT_EQ(flights.size(), 2u);
+	EXPECT_EQ(flights[1]->attr("data-rejected"), "1");
+	EXPECT_EQ(flights[1]->attr("data-city"), HomeUtf8);
+	EXPECT_EQ(flights[1]->attr("data-day"), "3");
+	EXPECT_EQ(root->all("text", "reason")[0]->attr("data-reason"), explainedReason(r.out));
+
+	std::string page = readFile(dir.file("trip.html"));
+	EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+	EXPECT_NE(page.find(svg.substr(svg.find("<svg"))), std::string::npos) << "the page holds the picture";
+	EXPECT_NE(page.find("Verdict: 1 Wrong answer\nWhy: leg 2 (line 3, day 3): the stay in A is 1 day"), std::string::npos);
+	EXPECT_NE(page.find("The jury&apos;s cost: 220"), std::string::npos);
+	for (const char *external : { "src=", "href=", "url(", "<script", "<link", "@import" })
+		EXPECT_EQ(page.find(external), std::string::npos) << external;
+}
+
+TEST(TripExplain, PictureThatCannotBeWritten)
+{
+	TempDir dir;
+	RunOptions o = inExample(dir, lines({ "220", "A 1", Home + " 4" }));
+	for (const char *option : { "--svg", "--html" }) {
+		RunResult r = runProgram({ Explain, option, "nodir/trip", "answer", "output", "problem" }, o);
+		EXPECT_EQ(r.exitStatus, 73) << option;
+		EXPECT_EQ(r.err, "tripexplain: nodir/trip: No such file or directory\n") << option;
+	}
+}
+
+TEST(TripExplain, BadOptions)
+{
+	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+		     { "--text", "latin1", "a", "b", "c" }, { "--text" }, { "--colour", "a", "b", "c" } }) {
+		std::vector<std::string> argv = { Explain };
+		argv.insert(argv.end(), args.begin(), args.end());
+		RunResult r = runProgram(argv);
+		EXPECT_EQ(r.exitStatus, 64) << args[0];
+		EXPECT_NE(r.err.find("Usage: tripexplain"), std::string::npos) << r.err;
+	}
+}
+
+// The picture as a browser draws it: headless Chromium renders the SVG of
+// an accepted and of a rejected trip to PNG at the picture's own size.
+std::string
+findInPath(const std::vector<std::string> &names)
+{
+	const char *path = getenv("PATH");
+	std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+	size_t start = 0;
+	while (start <= dirs.size()) {
+		size_t end = dirs.find(':', start);
+		if (end == std::string::npos)
+			end = dirs.size();
+		for (const std::string &n : names) {
+			std::string candidate = dirs.substr(start, end - start) + "/" + n;
+			if (access(candidate.c_str(), X_OK) == 0)
+				return candidate;
+		}
+		start = end + 1;
+	}
+	return "";
+}
+
+uint32_t
+bigEndian32(const std::string &s, size_t at)
+{
+	return (uint32_t)(uint8_t)s[at] << 24 | (uint32_t)(uint8_t)s[at + 1] << 16 | (uint32_t)(uint8_t)s[at + 2] << 8 | (uint8_t)s[at + 3];
+}
+
+TEST(TripExplainPicture, RendersInHeadlessChromium)
+{
+	std::string chromium = findInPath({ "chromium", "chromium-browser" });
+	if (chromium.empty())
+		GTEST_SKIP() << "Chromium is not installed (on Debian: apt-get install chromium)";
+	TempDir dir;
+	dir.write("problem", Example);
+	dir.write("answer", J220);
+	std::string pngs[2];
+	int i = 0;
+	for (const std::string &output : { lines({ "220", "A 1", Home + " 4" }), lines({ "220", "A 1", Home + " 3" }) }) {
+		SCOPED_TRACE(i);
+		dir.write("output", output);
+		RunOptions o;
+		o.cwd = dir.path();
+		RunResult r = runProgram({ Explain, "--svg", "trip.svg", "answer", "output", "problem" }, o);
+		ASSERT_EQ(r.exitStatus, i);
+		std::string error;
+		auto root = readXml(readFile(dir.file("trip.svg")), &error);
+		ASSERT_NE(root, nullptr) << error;
+		std::string width = root->attr("width"), height = root->attr("height");
+		std::string png = dir.file("trip" + std::to_string(i) + ".png");
+		o.env["HOME"] = dir.path();
+		o.hangGuardSeconds = 120;
+		RunResult shot = runProgram({ chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+						"--screenshot=" + png, "--window-size=" + width + "," + height, "file://" + dir.file("trip.svg") },
+		    o);
+		ASSERT_EQ(shot.exitStatus, 0) << shot.err;
+		pngs[i] = readFile(png);
+		ASSERT_GT(pngs[i].size(), 24u);
+		EXPECT_EQ(pngs[i].substr(0, 8), "\x89PNG\r\n\x1a\n");
+		EXPECT_EQ(pngs[i].substr(12, 4), "IHDR");
+		EXPECT_EQ(std::to_string(bigEndian32(pngs[i], 16)), width);
+		EXPECT_EQ(std::to_string(bigEndian32(pngs[i], 20)), height);
+		i++;
+	}
+	EXPECT_NE(pngs[0], pngs[1]);
 }
 
 }

@@ -8,10 +8,15 @@
 #include <cstdio>
 
 #include "itinerary.h"
+#include "replay.h"
 
+// The table is printed as the replay goes; the replay is recorded at the
+// same time, and the reason and the picture are made from that record.
 class Explainer {
 public:
-	explicit Explainer(FILE *out) : out_(out) {}
+	static constexpr bool ReplaysPastClaim = true;
+
+	Explainer(FILE *out, int (*lineOf)()) : out_(out), record_(replay_, lineOf) {}
 
 	void showTest();
 	void showJuryCost(int32_t jury);
@@ -21,23 +26,20 @@ public:
 	void legLineStarts(int leg);
 	void legReplayed(const LegStep &step);
 	void decided(const Decision &d, const LegStep &step);
+	void tripDecided(const Decision &d, const LegStep &step);
+
+	// After the replay: the verdict and the reason.
+	void showVerdict();
+	Replay &replay() { return replay_; }
 
 private:
 	void cityName(int city, int width = 0);
 	void printLegRow(const LegStep &step, bool complete);
-	void explain(const Decision &d, const LegStep &step);
-	int lineOf(int leg) const { return legLines_[leg]; }
 
 	FILE *out_;
 	bool legsHeaderShown_ = false;
-	int legLines_[MaxCities + 2] = {};
+	Replay replay_{};
+	ReplayRecorder record_;
 };
-
-// The binding of the explainer: each file by its whole path, opened by the
-// same open, refill and close hooks as tripjudge's. The output file's line
-// ends are counted as they are consumed, to name lines.
-void setExplainPaths(const char *answer, const char *output, const char *problem);
-void bindByPath(TextFile &f, TripFile which);
-int outputLineEndsConsumed();
 
 #endif

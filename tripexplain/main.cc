@@ -1,41 +1,135 @@
 // tripexplain: shows the jury why tripjudge gives its verdict, leg by leg.
 // It runs tripjudge's own steps but the one that creates the verdict file,
-// so it never creates or writes any file (it is safe in a judging
-// directory), prints in UTF-8 and ends with the verdict's code, or with the
-// run-time error of a broken problem file.
+// so it never creates or writes any file but the picture it is asked for
+// (it is safe in a judging directory), prints in UTF-8 and ends with the
+// verdict's code, or with the run-time error of a broken problem file.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <getopt.h>
+#include <initializer_list>
+#include <string>
 
 #include "explain.h"
+#include "lineends.h"
+#include "page.h"
+#include "pathbind.h"
 #include "program.h"
+#include "tripsvg.h"
+
+// The exit status of a command line that is wrong, or of a picture that
+// could not be written.
+constexpr int UsageError = 64;
+constexpr int CannotWrite = 73;
 
 static const char usageText[] =
-    "Usage: tripexplain ANSWER OUTPUT PROBLEM\n"
+    "Usage: tripexplain [--text utf8] [--svg FILE] [--html FILE] ANSWER OUTPUT PROBLEM\n"
     "Shows why tripjudge gives its verdict on the jury's answer file, the\n"
     "contestant's output file and the test's problem file: the test, the\n"
     "costs, one row per leg and the reason. Ends with the verdict's code\n"
     "(0, 1 or 2), or with the judge's run-time error for a broken problem\n"
-    "file. Never creates or writes a file.\n";
+    "file. Creates or writes no file but the pictures asked for.\n"
+    "  --text utf8  the three files are UTF-8 with LF line ends, converted as\n"
+    "               judgebridge converts them (otherwise code page 866, CR LF)\n"
+    "  --svg FILE   draws the replay as a calendar in FILE (SVG)\n"
+    "  --html FILE  writes a page with the drawing and the table to FILE\n";
+
+static const char *const fileWords[4] = { nullptr, "the answer file", "the output file", "the problem file" };
+
+// The hint for each file that had LF line ends and no CR, on standard
+// error: standard output stays what the judge's texts are.
+static void
+printLineEndHints()
+{
+	for (TripFile f : { TripFile::Problem, TripFile::Answer, TripFile::Output })
+		if (readLfOnly(f))
+			fprintf(stderr, "tripexplain: hint: %s\n", lineEndHint(fileWords[(int)f]).c_str());
+}
+
+static void
+atProgramEnd(uint8_t)
+{
+	fflush(stdout);
+	printLineEndHints();
+}
+
+static bool
+writeWhole(const char *path, const std::string &text)
+{
+	FILE *f = fopen(path, "w");
+	if (f == nullptr) {
+		fprintf(stderr, "tripexplain: %s: %s\n", path, strerror(errno));
+		return false;
+	}
+	bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+	ok = fclose(f) == 0 && ok;
+	if (!ok)
+		fprintf(stderr, "tripexplain: %s: %s\n", path, strerror(errno));
+	return ok;
+}
 
 int
 main(int argc, char *argv[])
 {
-	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-		fputs(usageText, stdout);
-		return 0;
+	enum { OptText = 1, OptSvg, OptHtml, OptHelp, OptVersion };
+	static const option options[] = {
+		{ "text", required_argument, nullptr, OptText },
+		{ "svg", required_argument, nullptr, OptSvg },
+		{ "html", required_argument, nullptr, OptHtml },
+		{ "help", no_argument, nullptr, OptHelp },
+		{ "version", no_argument, nullptr, OptVersion },
+		{ nullptr, 0, nullptr, 0 },
+	};
+	bool utf8 = false;
+	const char *svgPath = nullptr, *htmlPath = nullptr;
+	int opt;
+	// "+": the three paths end the options, so a path may begin with "-".
+	while ((opt = getopt_long(argc, argv, "+", options, nullptr)) != -1) {
+		switch (opt) {
+		case OptText:
+			if (strcmp(optarg, "utf8") != 0) {
+				fprintf(stderr, "tripexplain: --text takes utf8\n%s", usageText);
+				return UsageError;
+			}
+			utf8 = true;
+			break;
+		case OptSvg:
+			svgPath = optarg;
+			break;
+		case OptHtml:
+			htmlPath = optarg;
+			break;
+		case OptHelp:
+			fputs(usageText, stdout);
+			return 0;
+		case OptVersion:
+			printf("tripexplain %s\n", JUDGES_VERSION);
+			return 0;
+		default:
+			fputs(usageText, stderr);
+			return UsageError;
+		}
 	}
-	if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-		printf("tripexplain %s\n", JUDGES_VERSION);
-		return 0;
+	if (argc - optind < 3) {
+		fprintf(stderr, "Usage: %s [--text utf8] [--svg FILE] [--html FILE] <answer file> <output file> <problem file>\n",
+		    argc > 0 ? argv[0] : "tripexplain");
+		return UsageError;
 	}
-	if (argc < 4) {
-		fprintf(stderr, "Usage: %s <answer file> <output file> <problem file>\n", argc > 0 ? argv[0] : "tripexplain");
-		return 64;
-	}
-	setExplainPaths(argv[1], argv[2], argv[3]);
-	Explainer explain(stdout);
+	setReplayPaths(argv[optind], argv[optind + 1], argv[optind + 2], utf8);
 
+	// With a page to write, the table is kept as well as printed.
+	char *table = nullptr;
+	size_t tableSize = 0;
+	FILE *out = htmlPath != nullptr ? open_memstream(&table, &tableSize) : stdout;
+	if (out == nullptr) {
+		perror("tripexplain");
+		return CannotWrite;
+	}
+	Explainer explain(out, outputLineEndsConsumed);
+
+	setProgramEndHook(atProgramEnd);
 	startTripRun();
 	bindTripFiles(bindByPath);
 	readProblemFile();
@@ -43,8 +137,29 @@ main(int argc, char *argv[])
 	JuryCost = readJuryCost();
 	explain.showJuryCost(JuryCost);
 	Decision d = judgeOutput(explain);
-
 	closeFile(OutputFile);
-	fflush(stdout);
+	Replay &replay = explain.replay();
+	for (TripFile f : { TripFile::Answer, TripFile::Output, TripFile::Problem })
+		replay.OpenFailure[(int)f] = openFailureText(f);
+	explain.showVerdict();
+
+	bool written = true;
+	if (svgPath != nullptr)
+		written = writeWhole(svgPath, drawReplaySvg(replay));
+	if (htmlPath != nullptr) {
+		fclose(out);
+		fwrite(table, 1, tableSize, stdout);
+		FILE *page = fopen(htmlPath, "w");
+		if (page == nullptr || !writeHtmlPage(page, drawReplaySvg(replay), std::string(table, tableSize))) {
+			fprintf(stderr, "tripexplain: %s: %s\n", htmlPath, strerror(errno));
+			written = false;
+		}
+		if (page != nullptr && fclose(page) != 0)
+			written = false;
+		free(table);
+	}
+	// The hints follow from the end hook, as after a run-time error.
+	if (!written)
+		endProgram(CannotWrite);
 	endProgram(verdictCode(d.V));
 }

@@ -1,138 +1,244 @@
-// The dynamic program. Whatever tables the reader fills, a leg costs less
-// than 2^24 in magnitude (prices and day costs are 16-bit, stays under 512
-// days), so eleven legs sum safely in 32 bits.
+// The dynamic program over (cities visited, city, weekday of arrival).
+//
+// A way to a state is one key, its cost times 2^16 plus its days, so that
+// the cheaper way, and of equal costs the one of fewer days, is simply the
+// smaller key. A leg costs less than 2^24 in magnitude (prices and day costs
+// are 16-bit, stays under 512 days) and eleven legs take under 2^16 days, so
+// every key is an integer below 2^45, which a double holds exactly: doubles
+// are used because the compilers sum and compare them two at a time on any
+// machine with vector registers.
+//
+// Each state is computed once, from the states it can be reached from, in
+// the order of the sets' sizes: no table is cleared first and no state is
+// written twice, and a state no way reaches is neither expanded nor
+// written. The keys of leaving a city are needed only by the next size, so
+// two sizes' keys are kept; of every state, only the way it was reached
+// (one byte a weekday) is kept for the walk back. Of two ways of the same
+// key the one from the first city in increasing order, and for it the
+// first arrival weekday, wins: the order a relaxation over the sets in
+// increasing order, the cities and the weekdays in increasing order, keeps.
 
 #include "solve.h"
 
+#include <cstring>
+
 #include "itinerary.h"
 
-static constexpr int MaxMasks = 1 << (MaxCities + 1);
-static constexpr int32_t Unreached = INT32_MAX;
+namespace {
 
-// Weekdays 1..7 are stored at 0..6. Of two ways of the same cost to a
-// state the one of fewer days wins, so that the itinerary printed is the
-// shortest of the cheapest.
-static int32_t Best[MaxMasks][MaxCities + 1][7];
-static int16_t Days[MaxMasks][MaxCities + 1][7];
+using Key = double;
+constexpr int64_t CostUnit = int64_t{1} << 16;
+// Above every real key, and small enough that an unreached key plus a
+// missing flight's key plus a stay is still exact enough to stay above.
+constexpr Key Unreached = 0x1p58;
 
-// How a state was reached: the previous city and arrival weekday and the
-// stay there, packed as city | weekday index << 4 | stay << 7.
-static uint16_t Came[MaxMasks][MaxCities + 1][7];
+// Weekdays 1..7 are stored at 0..6.
+using WeekKeys = Key[7];
+
+// Keys are summed two at a time, in a vector of the compilers' own (lowered
+// to plain arithmetic where the machine has none); four of them hold a
+// state's seven keys and an eighth that is never read back.
+using KeyPair = Key __attribute__((vector_size(2 * sizeof(Key))));
+constexpr int Pairs = 4, Lanes = 2 * Pairs;
+
+// Which way a least key came from is carried in its lowest bits: the key
+// of a leg into a city is summed as key * 16 + the city it left, that of
+// leaving a city as key * 8 + the weekday it was arrived on. The least sum
+// is then the least key, and of equal keys the first city or weekday, and
+// it stays an integer below 2^52.
+constexpr int CityBits = 4, WeekdayBits = 3;
 
 // Worked out once a test: the stay in a city arrived at on weekday w that
 // ends the day before weekday x (the least one that holds its working days),
-// and the weekdays each flight runs on.
-static int16_t StayUntil[MaxCities + 1][7][7];
-static int32_t StayCost[MaxCities + 1][7][7];
-namespace {
-struct FlightDays {
-	int Count;
-	uint8_t Weekday[7];
-};
-} // namespace
-static FlightDays Runs[MaxCities + 1][MaxCities + 1];
+// and its key, its cost and its days with the day of the flight, as summed
+// (* 8 + w); and the key of each flight on each weekday (Unreached when it
+// does not run) as summed (* 16 + the city it leaves), by the city it
+// flies to.
+int16_t StayUntil[MaxCities + 1][7][7];
+Key StayKey[MaxCities + 1][7][Lanes];
+Key FlightKey[MaxCities + 1][MaxCities + 1][Lanes];
 
-static int
+// A state is a city and a set of visited cities that holds it. The states
+// are numbered by the sets' sizes, then the sets in increasing order, then
+// their cities in increasing order: those of a set from FirstState of it on.
+constexpr int MaxSets = 1 << (MaxCities + 1);
+constexpr int MaxStates = (MaxCities + 1) << MaxCities;
+uint16_t FirstState[MaxSets];
+
+// The most states of sets of one size: k of the n sets of k cities.
+constexpr int
+mostLayerStates()
+{
+	int most = 0;
+	for (int k = 1; k <= MaxCities + 1; k++) {
+		long long sets = 1;
+		for (int i = 0; i < k; i++)
+			sets = sets * (MaxCities + 1 - i) / (i + 1);
+		if (k * sets > most)
+			most = (int)(k * sets);
+	}
+	return most;
+}
+constexpr int MaxLayerStates = mostLayerStates();
+
+// For each state and weekday how it was reached: the city the leg came
+// from | (the arrival weekday whose stay leaves on that weekday) << 4; NoWay
+// on the first weekday when no way reaches the state. The keys of leaving
+// each state on each weekday, as summed (* 16), seven a state one after
+// another, for the sets of an odd number of cities and of an even one: the
+// eighth lane of a state's sums reads the next one's first key (or the
+// spare key at the end).
+constexpr uint8_t NoWay = 0xff;
+uint8_t Came[MaxStates][7];
+Key Leave[2][MaxLayerStates * 7 + 1];
+
+// The trip starts at home on day 0, weekday 7; the home city is not
+// visited until a leg names it. Its keys of leaving, as summed (* 16).
+WeekKeys StartLeave;
+
+int
 daysNeeded(uint8_t workDays, int arrivalWeekday)
 {
 	// The judge's own count, from a day of that weekday.
 	return countDaysNeeded(workDays, (int16_t)arrivalWeekday);
 }
 
+// The key of a sum whose lowest wayBits bits tell the way it came, and
+// that way, put into came at bit at.
+Key
+splitWay(Key sum, int wayBits, int at, uint8_t &came)
+{
+	const int64_t v = (int64_t)sum;
+	came = (uint8_t)(came | (v & ((1 << wayBits) - 1)) << at);
+	return (Key)(v >> wayBits);
+}
+
 // A flight that leaves stay + 1 days after arrival leaves on weekday
 // (w + stay) mod 7 + 1; of the seven stays from the need on, one leaves on
 // each weekday.
-static void
+void
 prepareTables(int cities)
 {
 	for (int c = 0; c < cities; c++) {
+		const int64_t dayCost = CityTable[c].DayCost;
 		for (int w = 1; w <= 7; w++) {
 			int need = daysNeeded(CityTable[c].WorkDays, w);
 			for (int stay = need; stay <= need + 6; stay++) {
 				int x = (w + stay) % 7 + 1;
 				StayUntil[c][w - 1][x - 1] = (int16_t)stay;
-				StayCost[c][w - 1][x - 1] = CityTable[c].DayCost * stay;
+				const int64_t key = dayCost * stay * CostUnit + stay + 1;
+				StayKey[c][w - 1][x - 1] = (Key)(key * (1 << WeekdayBits) + w - 1);
+				if (c == 0 && w == 7)
+					StartLeave[x - 1] = (Key)(key * (1 << CityBits));
 			}
 		}
 		for (int to = 0; to < cities; to++) {
-			FlightDays &f = Runs[c][to];
-			f.Count = 0;
-			if (RouteTable[c][to].Cost == NoFlight)
-				continue;
+			const RouteEntry &r = RouteTable[c][to];
 			for (int x = 1; x <= 7; x++)
-				if (RouteTable[c][to].Days[x])
-					f.Weekday[f.Count++] = (uint8_t)x;
+				FlightKey[to][c][x - 1] = r.Cost != NoFlight && r.Days[x] ? (Key)((int64_t)r.Cost * CostUnit * (1 << CityBits) + c) : Unreached;
+			FlightKey[to][c][7] = Unreached;
 		}
 	}
 }
 
-static void
-relax(int mask, int city, int w, int32_t cost, int days, int from, int fromW, int stay)
+KeyPair
+load(const Key *keys)
 {
-	int32_t &best = Best[mask][city][w - 1];
-	int16_t &bestDays = Days[mask][city][w - 1];
-	if (cost < best || (cost == best && days < bestDays)) {
-		best = cost;
-		bestDays = (int16_t)days;
-		Came[mask][city][w - 1] = (uint16_t)(from | (fromW - 1) << 4 | stay << 7);
-	}
+	KeyPair p;
+	memcpy(&p, keys, sizeof p);
+	return p;
 }
 
-// Every flight out of a city reached with the cities of mask visited. The
-// stay comes first: for each weekday of leaving, the cheapest of the
-// arrivals with the stay that reaches it; then each flight leaves on its
-// weekdays. In two steps the work is 7 x 7 + 7 x 11, not 7 x 7 x 11.
-static void
-expandCity(int mask, int city)
+// The best keys of arriving in city to on each weekday with the cities of
+// visited seen (to among them), over the cities the flight can come from,
+// each left on the flight's weekday, and which city each came from; smaller
+// holds the leaving keys of the sets of one city fewer, whose first state
+// is smallerFirst. False when no way arrives.
+bool
+arrive(const Key *smaller, int smallerFirst, int visited, int to, WeekKeys &best, uint8_t (&came)[7])
 {
-	int32_t leaveCost[7];
-	int16_t leaveDays[7];
-	int8_t arrivedOn[7];
-	bool any = false;
-	for (int x = 0; x < 7; x++) {
-		leaveCost[x] = Unreached;
-		leaveDays[x] = 0;
-		arrivedOn[x] = 0;
-		for (int w = 0; w < 7; w++) {
-			if (Best[mask][city][w] == Unreached)
+	const int from = visited & ~(1 << to);
+	Key b[Lanes];
+	if (from == 0) {
+		for (int x = 0; x < 7; x++)
+			b[x] = StartLeave[x] + FlightKey[to][0][x];
+	} else {
+		KeyPair least[Pairs];
+		for (int i = 0; i < Pairs; i++)
+			least[i] = KeyPair{} + Unreached;
+		int s = FirstState[from];
+		const Key *leave = &smaller[(s - smallerFirst) * 7];
+		for (int rest = from; rest != 0; rest &= rest - 1, s++, leave += 7) {
+			if (Came[s][0] == NoWay)
 				continue;
-			int32_t cost = Best[mask][city][w] + StayCost[city][w][x];
-			int days = Days[mask][city][w] + StayUntil[city][w][x] + 1;
-			if (cost < leaveCost[x] || (cost == leaveCost[x] && days < leaveDays[x])) {
-				leaveCost[x] = cost;
-				leaveDays[x] = (int16_t)days;
-				arrivedOn[x] = (int8_t)(w + 1);
-				any = true;
+			const Key *flight = FlightKey[to][__builtin_ctz((unsigned)rest)];
+			for (int i = 0; i < Pairs; i++) {
+				KeyPair sum = load(leave + 2 * i) + load(flight + 2 * i);
+				least[i] = sum < least[i] ? sum : least[i];
 			}
 		}
+		memcpy(b, least, sizeof b);
 	}
-	if (!any)
-		return;
-	for (int to = 0; to <= CityCount; to++) {
-		if (mask >> to & 1)
-			continue;
-		const FlightDays &f = Runs[city][to];
-		const int32_t price = RouteTable[city][to].Cost;
-		for (int k = 0; k < f.Count; k++) {
-			int x = f.Weekday[k];
-			if (leaveCost[x - 1] == Unreached)
-				continue;
-			int w = arrivedOn[x - 1];
-			relax(mask | 1 << to, to, x, leaveCost[x - 1] + price, leaveDays[x - 1], city, w, StayUntil[city][w - 1][x - 1]);
+	bool any = false;
+	for (int x = 0; x < 7; x++) {
+		came[x] = 0;
+		if (b[x] < Unreached / 2) {
+			best[x] = splitWay(b[x], CityBits, 0, came[x]);
+			any = true;
+		} else {
+			best[x] = Unreached;
 		}
 	}
+	return any;
 }
 
+// For each weekday of leaving, the best of the arrivals with the stay that
+// reaches it, and which arrival weekday that is.
+void
+stayIn(int city, const WeekKeys &arrival, Key *leave, uint8_t (&came)[7])
+{
+	KeyPair least[Pairs];
+	for (int i = 0; i < Pairs; i++)
+		least[i] = KeyPair{} + Unreached * 16;
+	for (int w = 0; w < 7; w++) {
+		const KeyPair arrived = KeyPair{} + arrival[w] * (1 << WeekdayBits);
+		for (int i = 0; i < Pairs; i++) {
+			KeyPair sum = arrived + load(&StayKey[city][w][2 * i]);
+			least[i] = sum < least[i] ? sum : least[i];
+		}
+	}
+	Key l[Lanes];
+	memcpy(l, least, sizeof l);
+	for (int x = 0; x < 7; x++)
+		leave[x] = splitWay(l[x], WeekdayBits, CityBits, came[x]) * (1 << CityBits);
+}
+
+// The next set of as many cities, in increasing order.
+unsigned
+nextSameSize(unsigned set)
+{
+	unsigned lowest = set & -set;
+	unsigned carried = set + lowest;
+	return carried | ((set ^ carried) >> 2) / lowest;
+}
+
+} // namespace
+
+// Five working days beyond the first one more take a whole week from any
+// weekday, so the judge's count is asked only of the last one to five of
+// them: tripcheck asks this of every count up to the limit it reports.
 int
 longestUsefulStay(uint8_t workDays)
 {
+	const int weeks = workDays > 5 ? (workDays - 1) / 5 : 0;
+	const uint8_t last = (uint8_t)(workDays - 5 * weeks);
 	int most = 0;
 	for (int w = 1; w <= 7; w++) {
-		int need = daysNeeded(workDays, w);
+		int need = daysNeeded(last, w);
 		if (need > most)
 			most = need;
 	}
-	return most + 6;
+	return most + 7 * weeks + 6;
 }
 
 TripPlan
@@ -142,49 +248,63 @@ solveTrip()
 	if (CityCount < 0 || CityCount > MaxCities)
 		return plan;
 	const int cities = CityCount + 1;
-	const int full = (1 << cities) - 1;
+	const unsigned full = (1u << cities) - 1;
 	prepareTables(cities);
-	for (int mask = 0; mask <= full; mask++)
-		for (int c = 0; c < cities; c++)
-			for (int w = 0; w < 7; w++)
-				Best[mask][c][w] = Unreached;
 
-	// The trip starts at home on day 0, weekday 7; the home city is not
-	// visited until a leg names it.
-	Best[0][0][6] = 0;
-	Days[0][0][6] = 0;
-	for (int mask = 0; mask < full; mask++)
-		for (int c = 0; c < cities; c++)
-			if (mask >> c & 1 || (mask == 0 && c == 0))
-				expandCity(mask, c);
-
+	// The sets by size, each after its subsets; in the full set the trip
+	// ends, at the least key, of equal ones at the first city and weekday.
+	Key endKey = Unreached;
 	int endCity = -1, endW = 0;
-	for (int c = 0; c < cities; c++)
-		for (int w = 1; w <= 7; w++)
-			if (Best[full][c][w - 1] != Unreached && (endCity < 0 || Best[full][c][w - 1] < Best[full][endCity][endW - 1]
-			    || (Best[full][c][w - 1] == Best[full][endCity][endW - 1] && Days[full][c][w - 1] < Days[full][endCity][endW - 1]))) {
-				endCity = c;
-				endW = w;
+	int s = 0, smallerFirst = 0;
+	for (int size = 1; size <= cities; size++) {
+		const int first = s;
+		Key *leave = Leave[size & 1];
+		for (unsigned visited = (1u << size) - 1; visited <= full; visited = nextSameSize(visited)) {
+			FirstState[visited] = (uint16_t)s;
+			for (unsigned rest = visited; rest != 0; rest &= rest - 1, s++) {
+				int to = __builtin_ctz(rest);
+				WeekKeys arrival;
+				if (!arrive(Leave[(size & 1) ^ 1], smallerFirst, (int)visited, to, arrival, Came[s]))
+					Came[s][0] = NoWay;
+				else if (visited != full)
+					stayIn(to, arrival, leave + (s - first) * 7, Came[s]);
+				else
+					for (int x = 0; x < 7; x++)
+						if (arrival[x] < endKey) {
+							endKey = arrival[x];
+							endCity = to;
+							endW = x;
+						}
 			}
+			if (visited == full)
+				break;
+		}
+		smallerFirst = first;
+	}
 	if (endCity < 0)
 		return plan;
 
 	plan.Feasible = true;
-	plan.Cost = Best[full][endCity][endW - 1];
+	int64_t end = (int64_t)endKey;
+	plan.Cost = (end - (end & (CostUnit - 1))) / CostUnit;
 	plan.Legs = cities;
 
 	// Walk back to the start, keeping each leg's city and the stay before
 	// its flight; then count the days forward from day 0.
 	int stays[MaxCities + 1];
-	int mask = full, city = endCity, w = endW;
-	for (int k = cities - 1; k >= 0; k--) {
-		uint16_t came = Came[mask][city][w - 1];
+	unsigned visited = full;
+	int city = endCity, w = endW;
+	for (int k = cities - 1; k > 0; k--) {
 		plan.Leg[k].City = (uint8_t)city;
-		stays[k] = came >> 7;
-		mask &= ~(1 << city);
-		city = came & 15;
-		w = (came >> 4 & 7) + 1;
+		int fromCity = Came[FirstState[visited] + __builtin_popcount(visited & ((1u << city) - 1))][w] & 15;
+		visited &= ~(1u << city);
+		int fromW = Came[FirstState[visited] + __builtin_popcount(visited & ((1u << fromCity) - 1))][w] >> 4;
+		stays[k] = StayUntil[fromCity][fromW][w];
+		city = fromCity;
+		w = fromW;
 	}
+	plan.Leg[0].City = (uint8_t)city;
+	stays[0] = StayUntil[0][6][w];
 	int day = 0;
 	for (int k = 0; k < cities; k++) {
 		day += stays[k] + 1;

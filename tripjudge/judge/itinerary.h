@@ -134,6 +134,16 @@ LegSplit splitLegLine(const LongString &line, CityName &name);
 int lookUpCity(const CityName &name);
 
 // An observer that watches nothing.
+//
+// An observer whose type says `static constexpr bool ReplaysPastClaim =
+// true` is shown the rest of the replay after a claim above the jury's
+// cost: the legs, then the trip's own outcome through tripDecided. The
+// decision stays the claim's; the observer only learns whether the trip
+// itself was valid and what it costs. Any other observer (the judge's) is
+// left at the claim, so judging costs nothing more.
+template <class Observer>
+constexpr bool replaysPastClaim = requires { requires Observer::ReplaysPastClaim; };
+
 struct QuietObserver {
 	void claimedCostRead(int32_t) {}
 	void legLineStarts(int) {}
@@ -153,12 +163,20 @@ Decision
 judgeOutput(Observer &watch)
 {
 	LegStep step{};
+	bool pastClaim = false;
+	Decision claimDecision{};
 	auto decide = [&](Verdict v, Reason why, int leg) {
 		Decision d{ v, why, leg, takeIoStatus() };
 		bool fileFailed = why == Reason::AnswerFailed || why == Reason::OutputOpenFailed;
 		if (d.Status != 0 && !fileFailed) {
 			d.V = Verdict::WrongOutputFormat;
 			d.Why = Reason::OutputReadFailed;
+		}
+		if constexpr (replaysPastClaim<Observer>) {
+			if (pastClaim) {
+				watch.tripDecided(d, step);
+				return claimDecision;
+			}
 		}
 		watch.decided(d, step);
 		return d;
@@ -179,8 +197,12 @@ judgeOutput(Observer &watch)
 		return decide(Verdict::WrongOutputFormat, Reason::OutputReadFailed, 0);
 	if (ClaimedCost == 0 && JuryCost == 0 && atEof(OutputFile))
 		return decide(Verdict::Ok, Reason::ZeroShortcut, 0);
-	if (ClaimedCost > JuryCost)
-		return decide(Verdict::WrongAnswer, Reason::ClaimAboveJury, 0);
+	if (ClaimedCost > JuryCost) {
+		claimDecision = decide(Verdict::WrongAnswer, Reason::ClaimAboveJury, 0);
+		if constexpr (!replaysPastClaim<Observer>)
+			return claimDecision;
+		pastClaim = true;
+	}
 
 	Itinerary[0] = Leg{ 0, 0, 0 };
 	Total = 0;

@@ -1,0 +1,320 @@
+// tripstress: runs a candidate solution of the trip problem on tripgen's
+// tests, seed after seed, judges each output with tripjudge against
+// tripsolve's answer and stops at the first failure with the seed, the
+// test, the output and the reason, shrunk where it can. It starts the
+// installed tools as processes, found beside itself, then along PATH.
+
+#include <cstdio>
+#include <cstring>
+#include <getopt.h>
+#include <unistd.h>
+
+#include "cmdline.h"
+#include "exits.h"
+#include "files.h"
+#include "process.h"
+#include "shrink.h"
+#include "stress.h"
+
+static const char Usage[] =
+    "Usage: tripstress [--seed N] [--count N] [--text utf8|cp866] [--time-limit S]\n"
+    "                  [--keep DIR] [tripgen options] -- COMMAND [ARG...]\n";
+
+static void
+printHelp()
+{
+	fputs(Usage, stdout);
+	fputs("Runs COMMAND, a candidate solution reading a test on standard input and\n"
+	      "writing its output, on tripgen's tests of the seeds N, N+1, ...; judges each\n"
+	      "output with tripjudge against tripsolve's answer, and stops at the first\n"
+	      "failure with the seed, the test, the output and tripexplain's reason, the\n"
+	      "test shrunk where it can be.\n"
+	      "  --seed N           the first seed (default 1)\n"
+	      "  --count N          how many tests (default 100)\n"
+	      "  --text utf8|cp866  the tests' text: UTF-8 with LF (default) or code page 866\n"
+	      "                     with CR LF, as tripjudge reads\n"
+	      "  --time-limit S     seconds the candidate may take on a test (default 2)\n"
+	      "  --keep DIR         write the failing test's files into DIR\n"
+	      "  --cities N, --density P, --few-days P, --price LO-HI, --day-cost LO-HI,\n"
+	      "  --work-days LO-HI, --names SCRIPT\n"
+	      "                     passed to tripgen (without --cities, a seed S has\n"
+	      "                     1 + S mod 10 cities)\n"
+	      "  --help, --version\n"
+	      "Exit status: 0 all passed, 1 a failure, 2 the check cannot run, 64 usage.\n",
+	    stdout);
+}
+
+static int
+usageError(const std::string &message)
+{
+	fprintf(stderr, "tripstress: %s\n%s", message.c_str(), Usage);
+	return EXIT_USAGE;
+}
+
+namespace {
+
+struct StressRun {
+	uint64_t Seed = 1, Count = 100;
+	std::string Keep;
+	GenOptions Gen;		// the options the jury gave tripgen
+	bool CitiesGiven = false;
+};
+
+} // namespace
+
+// The tripgen options that tripstress passes on, each with a value.
+static const option Options[] = {
+	{ "seed", required_argument, nullptr, 's' },
+	{ "count", required_argument, nullptr, 'n' },
+	{ "text", required_argument, nullptr, 't' },
+	{ "time-limit", required_argument, nullptr, 'l' },
+	{ "keep", required_argument, nullptr, 'k' },
+	{ "cities", required_argument, nullptr, 'g' },
+	{ "density", required_argument, nullptr, 'g' },
+	{ "few-days", required_argument, nullptr, 'g' },
+	{ "price", required_argument, nullptr, 'g' },
+	{ "day-cost", required_argument, nullptr, 'g' },
+	{ "work-days", required_argument, nullptr, 'g' },
+	{ "names", required_argument, nullptr, 'g' },
+	{ "help", no_argument, nullptr, 'h' },
+	{ "version", no_argument, nullptr, 'v' },
+	{ nullptr, 0, nullptr, 0 },
+};
+
+// Reads the command line; -1 when the run goes on, else the exit status.
+static int
+parseCommandLine(int argc, char *argv[], StressRun &run, StressSetup &setup)
+{
+	opterr = 0;
+	int index = 0, c;
+	// "+": the candidate's own options after its name are never ours.
+	while ((c = getopt_long(argc, argv, "+:", Options, &index)) != -1) {
+		const char *name = c == '?' || c == ':' ? nullptr : Options[index].name;
+		switch (c) {
+		case 's':
+			if (!parseCount(optarg, 0, UINT64_MAX, run.Seed))
+				return usageError(std::string("bad value for --seed: ") + optarg);
+			break;
+		case 'n':
+			if (!parseCount(optarg, 1, UINT64_MAX, run.Count))
+				return usageError(std::string("bad value for --count: ") + optarg);
+			break;
+		case 't':
+			if (strcmp(optarg, "utf8") != 0 && strcmp(optarg, "cp866") != 0)
+				return usageError(std::string("bad value for --text: ") + optarg);
+			setup.Utf8 = strcmp(optarg, "utf8") == 0;
+			break;
+		case 'l':
+			if (!parseSeconds(optarg, setup.TimeLimit))
+				return usageError(std::string("bad value for --time-limit: ") + optarg);
+			break;
+		case 'k':
+			run.Keep = optarg;
+			break;
+		case 'g':
+			setGenOption(run.Gen, std::string("--") + name, optarg);
+			run.CitiesGiven |= strcmp(name, "cities") == 0;
+			break;
+		case 'h':
+			printHelp();
+			return EXIT_PASSED;
+		case 'v':
+			printf("tripstress %s\n", JUDGES_VERSION);
+			return EXIT_PASSED;
+		default:
+			return usageError(optionFault(c, argc, argv, optind, optopt));
+		}
+	}
+	if (optind >= argc)
+		return usageError("no candidate command (it follows --)");
+	setup.Candidate.assign(argv + optind, argv + argc);
+	return -1;
+}
+
+// The tools beside tripstress, else along PATH.
+static bool
+findTools(const char *argv0, StressTools &tools)
+{
+	struct Need {
+		const char *Name;
+		std::string *Path;
+	} needs[] = { { "tripgen", &tools.Gen }, { "tripsolve", &tools.Solve }, { "judgebridge", &tools.Bridge },
+		{ "tripexplain", &tools.Explain } };
+	for (const Need &n : needs) {
+		*n.Path = findTool(n.Name, argv0);
+		if (n.Path->empty()) {
+			fprintf(stderr, "tripstress: no %s beside tripstress or along PATH\n", n.Name);
+			return false;
+		}
+	}
+	return true;
+}
+
+// tripgen's options for the test of one seed.
+static GenOptions
+optionsForSeed(const StressRun &run, uint64_t seed)
+{
+	GenOptions gen;
+	gen.emplace_back("--seed", std::to_string(seed));
+	if (!run.CitiesGiven)
+		gen.emplace_back("--cities", std::to_string(1 + seed % 10));
+	for (const auto &o : run.Gen)
+		setGenOption(gen, o.first, o.second);
+	return gen;
+}
+
+// At most so many lines and bytes of a file are shown; --keep has it all.
+static void
+showText(const char *title, const std::string &text)
+{
+	printf("%s:\n", title);
+	size_t shown = 0, lines = 0;
+	while (shown < text.size() && lines < 40 && shown < 4096) {
+		size_t end = text.find('\n', shown);
+		shown = end == std::string::npos ? text.size() : end + 1;
+		lines++;
+	}
+	fwrite(text.data(), 1, shown, stdout);
+	if (shown > 0 && text[shown - 1] != '\n')
+		fputs("\n(no line end)\n", stdout);
+	if (shown < text.size())
+		printf("... (%zu bytes in all)\n", text.size());
+	if (text.empty())
+		fputs("(empty)\n", stdout);
+}
+
+static void
+showTrial(const StressSetup &setup, const Trial &t)
+{
+	showText("The test", t.Test);
+	printf("The jury's cost: %s", t.Answer.c_str());
+	showText("The candidate's output", t.Output);
+	printf("Verdict: %s\n", outcomeText(t).c_str());
+	std::string why = explainTrial(setup, t);
+	if (!why.empty())
+		printf("%s\n", why.c_str());
+}
+
+static size_t
+countLines(const std::string &text)
+{
+	size_t n = 0;
+	for (char c : text)
+		n += c == '\n';
+	return n;
+}
+
+static bool
+keepFiles(const std::string &dir, const char *stem, const Trial &t)
+{
+	std::string base = dir + "/" + stem;
+	return writeBytes(base + ".in", t.Test) && writeBytes(base + ".ans", t.Answer) && writeBytes(base + ".out", t.Output);
+}
+
+static int
+reportFailure(const StressRun &run, const StressSetup &setup, uint64_t number, const GenOptions &gen, const Trial &t)
+{
+	printf("tripstress: test %llu of %llu, seed %s: %s\n", (unsigned long long)number, (unsigned long long)run.Count,
+	    genOption(gen, "--seed", "").c_str(), outcomeText(t).c_str());
+	printf("Made by: %s\n", genCommand(gen, setup.Utf8).c_str());
+	showTrial(setup, t);
+	fflush(stdout);
+	Shrunk s = shrinkFailure(setup, gen, t);
+	if (interrupted())
+		return EXIT_CANNOT_RUN;
+	if (s.Smaller) {
+		size_t cities = (size_t)atoi(s.T.Test.c_str());
+		size_t flights = countLines(s.T.Test) - 1 - cities;
+		printf("\nShrunk to %zu %s and %zu flight %s: %s", cities, cities == 1 ? "city" : "cities", flights,
+		    flights == 1 ? "line" : "lines", genCommand(s.Gen, setup.Utf8).c_str());
+		if (s.DroppedLines > 0)
+			printf(", then %d flight %s dropped", s.DroppedLines, s.DroppedLines == 1 ? "line" : "lines");
+		printf("\n");
+		showTrial(setup, s.T);
+	} else {
+		printf("\nNo smaller test fails so.\n");
+	}
+	if (!run.Keep.empty()) {
+		bool kept = makeDirectory(run.Keep) && keepFiles(run.Keep, "test", t) && (!s.Smaller || keepFiles(run.Keep, "shrunk", s.T));
+		if (!kept) {
+			fprintf(stderr, "tripstress: cannot write the files into %s\n", run.Keep.c_str());
+			return EXIT_CANNOT_RUN;
+		}
+		printf("Kept in %s: test.in, test.ans, test.out%s\n", run.Keep.c_str(),
+		    s.Smaller ? ", shrunk.in, shrunk.ans, shrunk.out" : "");
+	}
+	return EXIT_FAILED;
+}
+
+// The counter on a terminal, rewritten in place; nothing elsewhere.
+static void
+showProgress(bool terminal, uint64_t passed, uint64_t count)
+{
+	if (!terminal)
+		return;
+	if (passed == count)
+		fputs("\r\033[K", stderr);
+	else
+		fprintf(stderr, "\rtripstress: %llu of %llu passed", (unsigned long long)passed, (unsigned long long)count);
+	fflush(stderr);
+}
+
+static int
+stress(const StressRun &run, const StressSetup &setup)
+{
+	bool terminal = isatty(2) == 1;
+	for (uint64_t i = 0; i < run.Count; i++) {
+		showProgress(terminal, i, run.Count);
+		GenOptions gen = optionsForSeed(run, run.Seed + i);
+		std::string test, error;
+		bool refused = false;
+		if (!generateTest(setup, gen, test, error, &refused)) {
+			showProgress(terminal, run.Count, run.Count);
+			// What tripgen refuses on its command line is the jury's
+			// command line.
+			if (refused)
+				return usageError(error);
+			fprintf(stderr, "tripstress: %s\n", error.c_str());
+			return EXIT_CANNOT_RUN;
+		}
+		Trial t = runTrial(setup, test);
+		if (t.O == Outcome::Passed)
+			continue;
+		showProgress(terminal, run.Count, run.Count);
+		if (t.O == Outcome::ToolFailed) {
+			fprintf(stderr, "tripstress: seed %llu: %s\n", (unsigned long long)(run.Seed + i), t.Reason.c_str());
+			return EXIT_CANNOT_RUN;
+		}
+		return reportFailure(run, setup, i + 1, gen, t);
+	}
+	showProgress(terminal, run.Count, run.Count);
+	printf("tripstress: %llu tests passed (seeds %llu to %llu)\n", (unsigned long long)run.Count,
+	    (unsigned long long)run.Seed, (unsigned long long)(run.Seed + run.Count - 1));
+	return EXIT_PASSED;
+}
+
+int
+main(int argc, char *argv[])
+{
+	StressRun run;
+	StressSetup setup;
+	int status = parseCommandLine(argc, argv, run, setup);
+	if (status >= 0)
+		return status;
+	if (!findTools(argc > 0 ? argv[0] : nullptr, setup.Tools))
+		return EXIT_CANNOT_RUN;
+	std::string error;
+	setup.Scratch = makeScratch("tripstress", error);
+	if (setup.Scratch.empty()) {
+		fprintf(stderr, "tripstress: %s\n", error.c_str());
+		return EXIT_CANNOT_RUN;
+	}
+	catchInterrupts();
+	status = stress(run, setup);
+	removeTree(setup.Scratch);
+	if (interrupted()) {
+		fputs("tripstress: interrupted\n", stderr);
+		return EXIT_CANNOT_RUN;
+	}
+	return status;
+}

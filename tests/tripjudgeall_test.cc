@@ -1,0 +1,457 @@
+// tripjudgeall end to end: over a small package of its own (a sum of two
+// numbers, a shell-script validator, a submission of every folder), the
+// table, the summary, the time limit's sources and the exit statuses; over
+// the trip problem's package as scripts/package builds it, the accepted
+// submission AC everywhere and every wrong answer rejected somewhere.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/harness.h"
+
+namespace {
+
+const std::string JudgeAll = TRIPJUDGEALL_PATH;
+
+RunResult
+judgeAll(std::vector<std::string> args)
+{
+	args.insert(args.begin(), JudgeAll);
+	RunOptions o;
+	o.hangGuardSeconds = 240;
+	return runProgram(args, o);
+}
+
+void
+makeDirs(const std::string &path)
+{
+	for (size_t at = 1; at != std::string::npos;) {
+		at = path.find('/', at + 1);
+		mkdir(path.substr(0, at).c_str(), 0755);
+	}
+}
+
+void
+put(const std::string &path, const std::string &bytes, bool executable = false)
+{
+	makeDirs(path.substr(0, path.rfind('/')));
+	writeFile(path, bytes);
+	if (executable)
+		chmod(path.c_str(), 0755);
+}
+
+const char SumValidator[] = "#!/bin/sh\n"
+			    "# run input answer feedback_dir < output\n"
+			    "read got\n"
+			    "want=$(cat \"$2\")\n"
+			    "[ \"$got\" = \"$want\" ] && exit 42\n"
+			    "echo \"expected $want, got $got\" > \"$3/judgemessage.txt\"\n"
+			    "exit 43\n";
+
+const char SumCc[] = "#include <iostream>\nint main() { long a, b; std::cin >> a >> b; std::cout << a + b << '\\n'; }\n";
+const char DiffCc[] = "#include <iostream>\nint main() { long a, b; std::cin >> a >> b; std::cout << a - b << '\\n'; }\n";
+const char SpinCc[] = "int main() { volatile unsigned long x = 0; for (;;) x++; }\n";
+const char AbortC[] = "#include <stdlib.h>\nint main(void) { abort(); }\n";
+const char SumPy[] = "a, b = map(int, input().split())\nprint(a + b)\n";
+
+// The sum package: three test cases, the first a sample; wrong_answer's
+// submission fails all but the one whose second number is 0.
+std::string
+sumPackage(const TempDir &t, const std::string &yaml = "name: Sum\nvalidation: custom\nlimits:\n  time_limit: 0.5\n")
+{
+	std::string p = t.file("sum");
+	put(p + "/problem.yaml", yaml);
+	put(p + "/data/sample/1.in", "1 2\n");
+	put(p + "/data/sample/1.ans", "3\n");
+	put(p + "/data/secret/a.in", "5 0\n");
+	put(p + "/data/secret/a.ans", "5\n");
+	put(p + "/data/secret/b.in", "-4 4\n");
+	put(p + "/data/secret/b.ans", "0\n");
+	put(p + "/output_validators/sum/build", "#!/bin/sh\nchmod +x run\n", true);
+	put(p + "/output_validators/sum/run", SumValidator);
+	put(p + "/submissions/accepted/sum.cc", SumCc);
+	put(p + "/submissions/accepted/sum.py", SumPy);
+	put(p + "/submissions/wrong_answer/diff.cc", DiffCc);
+	put(p + "/submissions/time_limit_exceeded/spin.cc", SpinCc);
+	put(p + "/submissions/run_time_error/abort.c", AbortC);
+	return p;
+}
+
+struct Row {
+	std::string Sub, Test, Verdict, Reason;
+};
+
+// The table's rows: submission, test, verdict, time, reason.
+std::vector<Row>
+rowsOf(const std::string &report)
+{
+	std::vector<Row> rows;
+	std::istringstream in(report);
+	std::string line;
+	bool table = false;
+	while (std::getline(in, line)) {
+		if (line.compare(0, 10, "submission") == 0) {
+			table = true;
+			continue;
+		}
+		if (line.empty())
+			break;
+		if (!table)
+			continue;
+		std::istringstream words(line);
+		Row r;
+		std::string time;
+		words >> r.Sub >> r.Test;
+		// A submission that did not compile has one row, with no test
+		// case and no time.
+		if (r.Test == "CE") {
+			r.Verdict = "CE";
+			r.Test.clear();
+		} else {
+			words >> r.Verdict >> time;
+		}
+		std::getline(words >> std::ws, r.Reason);
+		rows.push_back(r);
+	}
+	return rows;
+}
+
+// The summary's line of a submission.
+std::string
+summaryOf(const std::string &report, const std::string &sub)
+{
+	size_t at = report.find("\nSummary:\n");
+	if (at == std::string::npos)
+		return std::string();
+	at = report.find("\n" + sub + " ", at + 1);
+	if (at == std::string::npos)
+		return std::string();
+	return report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+}
+
+TEST(TripJudgeAll, EveryFolderAsItWants)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	RunResult r = judgeAll({ p });
+	ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.out.find(p + ": 3 test cases; time limit 0.5 s (problem.yaml), safety margin 1 s\n"), 0u) << r.out;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 15u) << r.out;
+	// Submissions in the folders' order, test cases sample first.
+	EXPECT_EQ(rows[0].Sub, "accepted/sum.cc");
+	EXPECT_EQ(rows[0].Test, "sample/1");
+	EXPECT_EQ(rows[1].Test, "secret/a");
+	EXPECT_EQ(rows[2].Test, "secret/b");
+	struct {
+		const char *Sub;
+		const char *Verdicts[3];
+		const char *Summary;
+	} expected[] = {
+		{ "accepted/sum.cc", { "AC", "AC", "AC" }, "AC   3 AC, at most " },
+		{ "accepted/sum.py", { "AC", "AC", "AC" }, "AC   3 AC, at most " },
+		{ "run_time_error/abort.c", { "RTE", "RTE", "RTE" }, "RTE  3 RTE, at most " },
+		{ "time_limit_exceeded/spin.cc", { "TLE", "TLE", "TLE" }, "TLE  3 TLE, at most " },
+		{ "wrong_answer/diff.cc", { "WA", "AC", "WA" }, "WA   1 AC, 2 WA, at most " },
+	};
+	for (const auto &e : expected) {
+		int seen = 0;
+		for (const Row &row : rows) {
+			if (row.Sub != e.Sub)
+				continue;
+			EXPECT_EQ(row.Verdict, e.Verdicts[seen]) << e.Sub << " " << row.Test;
+			seen++;
+		}
+		EXPECT_EQ(seen, 3) << e.Sub;
+		std::string summary = summaryOf(r.out, e.Sub);
+		EXPECT_NE(summary.find(e.Summary), std::string::npos) << summary;
+		EXPECT_NE(summary.find(" wants"), std::string::npos) << summary;
+		EXPECT_EQ(summary.find("DISAGREES"), std::string::npos) << summary;
+	}
+	// The reason of a rejection is the validator's first line.
+	EXPECT_EQ(rows[12].Reason, "expected 3, got -1");
+	EXPECT_NE(summaryOf(r.out, "wrong_answer/diff.cc").find("first on sample/1"), std::string::npos);
+}
+
+// A submission in the wrong folder, or one that does not compile, makes
+// the run end with 1; the others' are still as they want.
+TEST(TripJudgeAll, SubmissionInTheWrongFolder)
+{
+	struct {
+		const char *Path, *Source, *Result;
+	} cases[] = {
+		{ "accepted/diff.cc", DiffCc, "WA" },
+		{ "wrong_answer/sum.cc", SumCc, "AC" },
+		{ "wrong_answer/spin.cc", SpinCc, "TLE" },
+		{ "time_limit_exceeded/sum.cc", SumCc, "AC" },
+		{ "run_time_error/sum.cc", SumCc, "AC" },
+		{ "accepted/broken.cc", "int main() { return x; }\n", "CE" },
+	};
+	for (const auto &c : cases) {
+		TempDir t;
+		std::string p = sumPackage(t);
+		put(p + "/submissions/" + c.Path, c.Source);
+		RunResult r = judgeAll({ p, c.Path, "accepted/sum.cc" });
+		EXPECT_EQ(r.exitStatus, 1) << c.Path << ": " << r.out << r.err;
+		std::string summary = summaryOf(r.out, c.Path);
+		EXPECT_EQ(summary.substr(summary.find_first_not_of(' ', std::string(c.Path).size())).substr(0, strlen(c.Result) + 1),
+		    std::string(c.Result) + " ")
+		    << summary;
+		EXPECT_NE(summary.find("DISAGREES: "), std::string::npos) << summary;
+		EXPECT_EQ(summaryOf(r.out, "accepted/sum.cc").find("DISAGREES"), std::string::npos);
+	}
+	TempDir t;
+	std::string p = sumPackage(t);
+	put(p + "/submissions/accepted/broken.cc", "int main() { return x; }\n");
+	RunResult r = judgeAll({ p, "broken" });
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 1u) << r.out;
+	EXPECT_EQ(rows[0].Verdict, "CE");
+	EXPECT_NE(rows[0].Reason.find("error"), std::string::npos) << rows[0].Reason;
+}
+
+// Where the time limit comes from, the first that is given.
+TEST(TripJudgeAll, TimeLimitSources)
+{
+	struct {
+		const char *Yaml, *TimeLimitFile;
+		std::vector<std::string> Options;
+		const char *Said;
+		bool NoAccepted = false;
+	} cases[] = {
+		{ "validation: custom\nlimits:\n  time_limit: 3 # seconds\n", "4\n", {}, "time limit 3 s (problem.yaml), safety margin 6 s" },
+		{ "validation: custom\nlimits:\n    time_safety_margin: 3\n", "4\n", {}, "time limit 4 s (.timelimit), safety margin 12 s" },
+		{ "validation: custom\n", "4\n", { "--time-limit", "2" }, "time limit 2 s (--time-limit), safety margin 4 s" },
+		{ "validation: custom\n", nullptr, { "--time-limit=0.25" }, "time limit 0.25 s (--time-limit), safety margin 0.5 s" },
+		// problemtools' rule: so many times the slowest accepted run, at
+		// least a second.
+		{ "validation: 'custom'\nlimits:\n  time_multiplier: 2\n", nullptr, {}, "time limit 1 s (2 x the slowest accepted run, " },
+		// Without an accepted run problemtools keeps its bound.
+		{ "validation: custom\n", nullptr, {}, "time limit 300 s (no accepted run to derive it from: problemtools' bound), safety margin 300 s", true },
+	};
+	for (const auto &c : cases) {
+		TempDir t;
+		std::string p = sumPackage(t, c.Yaml);
+		if (c.TimeLimitFile != nullptr)
+			put(p + "/.timelimit", c.TimeLimitFile);
+		if (c.NoAccepted)
+			removeTree(p + "/submissions/accepted");
+		std::vector<std::string> args = c.Options;
+		args.insert(args.end(), { p, c.NoAccepted ? "diff.cc" : "sum.cc" });
+		RunResult r = judgeAll(args);
+		EXPECT_EQ(r.exitStatus, 0) << c.Said << ": " << r.out << r.err;
+		EXPECT_NE(r.out.find(": 3 test cases; " + std::string(c.Said)), std::string::npos) << r.out;
+	}
+}
+
+// A submission named by its path, FOLDER/NAME, its name or its stem; a
+// path outside the package is judged by the folder it stands in.
+TEST(TripJudgeAll, NamedSubmissions)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	std::string outside = t.file("elsewhere/wrong_answer/diff.cc");
+	put(outside, DiffCc);
+	struct {
+		std::string Name, Sub;
+	} cases[] = {
+		{ p + "/submissions/wrong_answer/diff.cc", "wrong_answer/diff.cc" },
+		{ "wrong_answer/diff.cc", "wrong_answer/diff.cc" },
+		{ "diff.cc", "wrong_answer/diff.cc" },
+		{ "diff", "wrong_answer/diff.cc" },
+		{ outside, "wrong_answer/diff.cc" },
+	};
+	for (const auto &c : cases) {
+		RunResult r = judgeAll({ "--time-limit", "1", p, c.Name });
+		EXPECT_EQ(r.exitStatus, 0) << c.Name << ": " << r.out << r.err;
+		std::vector<Row> rows = rowsOf(r.out);
+		ASSERT_EQ(rows.size(), 3u) << c.Name << ": " << r.out;
+		for (const Row &row : rows)
+			EXPECT_EQ(row.Sub, c.Sub) << c.Name;
+	}
+	// "sum" names both accepted ones, also where a file of that name
+	// stands in the current directory.
+	TempDir cwd;
+	cwd.write("sum", "not a submission\n");
+	RunOptions here;
+	here.cwd = cwd.path();
+	RunResult both = runProgram({ JudgeAll, "--time-limit", "1", p, "sum" }, here);
+	std::vector<Row> rows = rowsOf(both.out);
+	ASSERT_EQ(rows.size(), 6u) << both.out;
+	EXPECT_EQ(rows[0].Sub, "accepted/sum.cc");
+	EXPECT_EQ(rows[3].Sub, "accepted/sum.py");
+}
+
+// A package that cannot be judged, or a validator that fails, is status 2,
+// never a verdict on a submission.
+TEST(TripJudgeAll, CannotRun)
+{
+	struct {
+		const char *What;
+		void (*Spoil)(const std::string &p);
+		std::vector<std::string> Names;
+		const char *Said;	// on standard error
+	} cases[] = {
+		{ "validator fails", [](const std::string &p) { put(p + "/output_validators/sum/run", "#!/bin/sh\necho 'no answer file' >&2\nexit 1\n"); },
+		    { "sum.cc" }, "tripjudgeall: the output validator failed (JE): the verdicts are incomplete\n" },
+		{ "validator does not build", [](const std::string &p) { put(p + "/output_validators/sum/build", "#!/bin/sh\necho 'error: no compiler' >&2\nexit 1\n", true); },
+		    { "sum.cc" }, "/output_validators/sum does not build: error: no compiler\n" },
+		{ "no validator", [](const std::string &p) { removeTree(p + "/output_validators"); }, { "sum.cc" }, ": no output validator\n" },
+		{ "default validation", [](const std::string &p) { put(p + "/problem.yaml", "name: Sum\n"); }, { "sum.cc" },
+		    ": validation: default: only the package's own output validator is run\n" },
+		{ "no test case", [](const std::string &p) { removeTree(p + "/data"); }, {}, ": no test case (data/.../NAME.in with NAME.ans)\n" },
+		{ "malformed limit", [](const std::string &p) { put(p + "/problem.yaml", "validation: custom\nlimits:\n  time_limit: two\n"); }, {},
+		    "/problem.yaml: limits: time_limit: not a number above 0: two\n" },
+		{ "no problem.yaml", [](const std::string &p) { unlink((p + "/problem.yaml").c_str()); }, {}, "/problem.yaml: cannot be read\n" },
+		{ "unknown submission", [](const std::string &) {}, { "nosuch.cc" }, "tripjudgeall: no submission nosuch.cc in the package\n" },
+	};
+	for (const auto &c : cases) {
+		TempDir t;
+		std::string p = sumPackage(t);
+		c.Spoil(p);
+		std::vector<std::string> args = { "--time-limit", "1", p };
+		args.insert(args.end(), c.Names.begin(), c.Names.end());
+		RunResult r = judgeAll(args);
+		EXPECT_EQ(r.exitStatus, 2) << c.What << ": " << r.out << r.err;
+		EXPECT_GE(r.err.size(), strlen(c.Said)) << c.What << ": " << r.err;
+		EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), strlen(c.Said))), c.Said) << c.What;
+	}
+	TempDir t;
+	RunResult missing = judgeAll({ t.file("nothing") });
+	EXPECT_EQ(missing.exitStatus, 2);
+	EXPECT_EQ(missing.err, "tripjudgeall: " + t.file("nothing") + ": no such package directory\n");
+
+	// The failing validator's rows say so.
+	std::string p = sumPackage(t);
+	put(p + "/output_validators/sum/run", "#!/bin/sh\necho 'no answer file' >&2\nexit 1\n");
+	std::vector<Row> rows = rowsOf(judgeAll({ "--time-limit", "1", p, "sum.cc" }).out);
+	ASSERT_EQ(rows.size(), 3u);
+	EXPECT_EQ(rows[0].Verdict, "JE");
+	EXPECT_EQ(rows[0].Reason, "output validator: exit status 1: no answer file");
+}
+
+// problem.yaml's output limit, in MB: a run that writes more is ended as a
+// run-time error.
+TEST(TripJudgeAll, OutputLimit)
+{
+	TempDir t;
+	std::string p = sumPackage(t, "validation: custom\nlimits:\n  time_limit: 1\n  output: 1\n");
+	put(p + "/submissions/run_time_error/flood.cc",
+	    "#include <cstdio>\nint main() { for (;;) std::fputs(\"3\\n\", stdout); }\n");
+	RunResult r = judgeAll({ p, "flood" });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 3u) << r.out;
+	for (const Row &row : rows) {
+		EXPECT_EQ(row.Verdict, "RTE");
+		EXPECT_EQ(row.Reason, "signal 25 (File size limit exceeded)");
+	}
+}
+
+// A package of today's format: one output_validator/ folder of sources
+// without a build script, compiled as a submission is.
+TEST(TripJudgeAll, ValidatorCompiledFromSources)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	removeTree(p + "/output_validators");
+	put(p + "/output_validator/validate.cc",
+	    "#include <fstream>\n#include <iostream>\n#include <string>\n"
+	    "int main(int, char **argv) {\n"
+	    "  long want = 0, got = 0; std::ifstream(argv[2]) >> want;\n"
+	    "  if (!(std::cin >> got) || got != want) {\n"
+	    "    std::ofstream(std::string(argv[3]) + \"/judgemessage.txt\") << \"got \" << got << \"\\n\"; return 43; }\n"
+	    "  return 42; }\n");
+	put(p + "/problem.yaml", "name: Sum\nlimits:\n  time_limit: 1\n");
+	RunResult r = judgeAll({ p, "sum.cc", "diff.cc" });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 6u) << r.out;
+	EXPECT_EQ(rows[3].Reason, "got -1");
+}
+
+TEST(TripJudgeAll, CommandLine)
+{
+	struct {
+		std::vector<std::string> Args;
+		const char *Message;
+	} faults[] = {
+		{ {}, "tripjudgeall: no package" },
+		{ { "--x", "p" }, "tripjudgeall: unknown option --x" },
+		{ { "-x", "p" }, "tripjudgeall: unknown option -x" },
+		{ { "--time-limit" }, "tripjudgeall: --time-limit needs a value" },
+		{ { "--time-limit", "abc", "p" }, "tripjudgeall: bad value for --time-limit: abc" },
+		{ { "--time-limit=-1", "p" }, "tripjudgeall: bad value for --time-limit: -1" },
+	};
+	for (const auto &f : faults) {
+		RunResult r = judgeAll(f.Args);
+		EXPECT_EQ(r.exitStatus, 64) << f.Message;
+		EXPECT_EQ(r.err, std::string(f.Message) + "\nUsage: tripjudgeall [--time-limit S] PACKAGE [SUBMISSION...]\n");
+		EXPECT_EQ(r.out, "");
+	}
+	RunResult help = judgeAll({ "--help" });
+	EXPECT_EQ(help.exitStatus, 0);
+	EXPECT_EQ(help.out.find("Usage: tripjudgeall "), 0u);
+	RunResult version = judgeAll({ "--version" });
+	EXPECT_EQ(version.exitStatus, 0);
+	EXPECT_EQ(version.out, std::string("tripjudgeall ") + JUDGES_VERSION + "\n");
+}
+
+// The trip problem's package as scripts/package builds it from this
+// build's tools: the accepted and wrong-answer submissions, as a jury
+// would judge them before a contest.
+TEST(TripJudgeAll, TripPackage)
+{
+	const std::string solver = TRIPSOLVE_PATH;
+	TempDir t;
+	std::string p = t.file("trip");
+	RunOptions o;
+	o.env = { { "SHARED_TOOLS", t.file("none") } };
+	RunResult built = runProgram({ SOURCE_DIR "/scripts/package", p, solver.substr(0, solver.rfind('/')) }, o);
+	ASSERT_EQ(built.exitStatus, 0) << built.out << built.err;
+	std::vector<std::string> args = { p };
+	std::vector<std::string> wrong;
+	for (const char *folder : { "accepted", "wrong_answer" }) {
+		RunResult list = runProgram({ "/bin/ls", p + "/submissions/" + folder });
+		std::istringstream names(list.out);
+		for (std::string n; std::getline(names, n);) {
+			args.push_back(std::string(folder) + "/" + n);
+			if (std::string(folder) == "wrong_answer")
+				wrong.push_back(args.back());
+		}
+	}
+	ASSERT_FALSE(wrong.empty());
+	RunResult r = judgeAll(args);
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	size_t accepted = 0;
+	for (const Row &row : rows)
+		if (row.Sub.compare(0, 9, "accepted/") == 0) {
+			EXPECT_EQ(row.Verdict, "AC") << row.Sub << " " << row.Test << ": " << row.Reason;
+			accepted++;
+		}
+	EXPECT_GT(accepted, 20u);
+	for (const std::string &w : wrong) {
+		size_t rejected = 0;
+		for (const Row &row : rows)
+			if (row.Sub == w && row.Verdict == "WA") {
+				rejected++;
+				EXPECT_FALSE(row.Reason.empty()) << w << " " << row.Test;
+			}
+		EXPECT_GT(rejected, 0u) << w;
+		EXPECT_NE(summaryOf(r.out, w).find(": as wrong_answer/ wants"), std::string::npos) << summaryOf(r.out, w);
+	}
+
+	// One of them placed among the accepted disagrees with its folder.
+	ASSERT_EQ(runProgram({ "/bin/cp", "-r", p + "/submissions/" + wrong[0], p + "/submissions/accepted/" }).exitStatus, 0);
+	RunResult misplaced = judgeAll({ "--time-limit", "2", p, "accepted/" + wrong[0].substr(wrong[0].find('/') + 1) });
+	EXPECT_EQ(misplaced.exitStatus, 1) << misplaced.out << misplaced.err;
+	EXPECT_NE(misplaced.out.find("DISAGREES: accepted/ wants AC"), std::string::npos) << misplaced.out;
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// tripstress end to end, with the tools built beside it: a correct
+// candidate passes every test; a wrong, a crashing, a hanging and a silent
+// one are stopped at their first failure with the seed, the reason and a
+// shrunk test that still fails that way; a missing or failing tool is no
+// verdict on the candidate; the command line's faults are usage errors.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/harness.h"
+
+namespace {
+
+const std::string Stress = TRIPSTRESS_PATH;
+const std::string Solver = TRIPSOLVE_PATH;
+const std::string Generator = TRIPGEN_PATH;
+const std::string Bridge = JUDGEBRIDGE_PATH;
+
+RunResult
+stress(std::vector<std::string> args)
+{
+	args.insert(args.begin(), Stress);
+	RunOptions o;
+	o.hangGuardSeconds = 120;
+	return runProgram(args, o);
+}
+
+// The line of the report that starts with prefix, without it.
+std::string
+lineAfter(const std::string &report, const std::string &prefix)
+{
+	size_t at = report.find(prefix);
+	if (at == std::string::npos)
+		return std::string();
+	at += prefix.size();
+	return report.substr(at, report.find('\n', at) - at);
+}
+
+// Splits "tripgen --seed 1 --cities 2 ..." into its words.
+std::vector<std::string>
+wordsOf(const std::string &line)
+{
+	std::vector<std::string> words;
+	size_t from = 0;
+	while ((from = line.find_first_not_of(' ', from)) != std::string::npos) {
+		size_t end = line.find_first_of(" ,", from);
+		words.push_back(line.substr(from, end - from));
+		if (end == std::string::npos || line[end] == ',')
+			break;
+		from = end;
+	}
+	return words;
+}
+
+// Whether the judge, through judgebridge, rejects the output for the test
+// and answer (in UTF-8 unless cp866).
+int
+judged(const std::string &in, const std::string &ans, const std::string &out, bool cp866 = false)
+{
+	TempDir fb;
+	RunOptions o;
+	o.stdinFile = out;
+	std::vector<std::string> argv = { Bridge };
+	if (!cp866)
+		argv.insert(argv.end(), { "--text", "utf8" });
+	argv.insert(argv.end(), { "package", "tripjudge", in, ans, fb.path() });
+	return runProgram(argv, o).exitStatus;
+}
+
+TEST(TripStress, CorrectCandidatePassesEveryTest)
+{
+	struct {
+		std::vector<std::string> Args;
+		const char *Said;
+	} cases[] = {
+		{ { "--count", "30", "--", Solver, "--itinerary", "--text", "utf8", "-" }, "tripstress: 30 tests passed (seeds 1 to 30)\n" },
+		{ { "--seed=1000", "--count=12", "--text=cp866", "--", Solver, "--itinerary", "-" },
+		    "tripstress: 12 tests passed (seeds 1000 to 1011)\n" },
+		{ { "--count", "5", "--cities", "10", "--density", "90", "--", Solver, "--itinerary", "--text", "utf8", "-" },
+		    "tripstress: 5 tests passed (seeds 1 to 5)\n" },
+	};
+	for (const auto &c : cases) {
+		RunResult r = stress(c.Args);
+		EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+		EXPECT_EQ(r.out, c.Said);
+		// Not a terminal: no counter on standard error.
+		EXPECT_EQ(r.err, "");
+	}
+}
+
+// A candidate whose cost is one too high, in the judge's own text so that
+// tripexplain gives its reason: stopped at the first seed, the test made by
+// the tripgen command it names, and shrunk to the smallest test.
+TEST(TripStress, WrongCandidateStopsWithSeedReasonAndShrunkTest)
+{
+	TempDir t;
+	std::string plusOne = t.script("plus-one", "'" + Solver + "' --itinerary - | awk 'NR == 1 { printf \"%d\\r\\n\", $1 + 1; next } { print }' ORS='\\n'\n");
+	std::string keep = t.file("kept");
+	RunResult r = stress({ "--text", "cp866", "--seed", "7", "--count", "20", "--keep", keep, "--", plusOne });
+	ASSERT_EQ(r.exitStatus, 1) << r.out << r.err;
+	EXPECT_EQ(r.out.find("tripstress: test 1 of 20, seed 7: rejected: Wrong answer\n"), 0u) << r.out;
+	EXPECT_NE(r.out.find("\nWhy: the claimed cost "), std::string::npos) << r.out;
+	// The kept test is tripgen's for the command the report names.
+	std::vector<std::string> made = wordsOf(lineAfter(r.out, "Made by: "));
+	ASSERT_GE(made.size(), 3u);
+	made[0] = Generator;
+	EXPECT_EQ(runProgram(made).out, readFile(keep + "/test.in"));
+	// One city is the smallest test, and the shrunk one still fails.
+	std::string shrunk = readFile(keep + "/shrunk.in");
+	EXPECT_EQ(shrunk.substr(0, 3), "1\r\n") << shown(shrunk);
+	EXPECT_NE(lineAfter(r.out, "Shrunk to "), "");
+	EXPECT_EQ(judged(keep + "/shrunk.in", keep + "/shrunk.ans", keep + "/shrunk.out", true), 43);
+	EXPECT_EQ(judged(keep + "/test.in", keep + "/test.ans", keep + "/test.out", true), 43);
+}
+
+// One of the package's wrong answers, built here: the shrunk test fails,
+// and no flight line of it can be dropped with the candidate still failing
+// while an itinerary remains.
+TEST(TripStress, PackageWrongAnswerShrunkToAMinimalFailingTest)
+{
+	TempDir t;
+	std::string greedy = t.file("greedy");
+	RunResult built = runProgram({ "/bin/sh", "-c", "exec g++ \"$@\"", "sh", "-O2", "-o", greedy, SOURCE_DIR "/trippackage/wrong_answer/greedy.cc" });
+	ASSERT_EQ(built.exitStatus, 0) << built.err;
+	std::string keep = t.file("kept");
+	RunResult r = stress({ "--count", "50", "--keep", keep, "--", greedy });
+	ASSERT_EQ(r.exitStatus, 1) << r.out << r.err;
+	EXPECT_NE(r.out.find(": rejected: "), std::string::npos) << r.out;
+	// tripexplain's reason, from the UTF-8 files, for the test and for
+	// the shrunk one.
+	size_t why = r.out.find("\nWhy: ");
+	ASSERT_NE(why, std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("\nWhy: ", r.out.find("\nShrunk to ")), std::string::npos) << r.out;
+	std::string shrunk = keep + "/shrunk.in";
+	ASSERT_TRUE(fileExists(shrunk)) << r.out;
+	EXPECT_EQ(judged(shrunk, keep + "/shrunk.ans", keep + "/shrunk.out"), 43);
+	RunOptions o;
+	o.stdinFile = shrunk;
+	EXPECT_EQ(runProgram({ greedy }, o).out, readFile(keep + "/shrunk.out"));
+
+	std::string test = readFile(shrunk);
+	std::vector<std::string> lines;
+	for (size_t from = 0; from < test.size();) {
+		size_t end = test.find('\n', from) + 1;
+		lines.push_back(test.substr(from, end - from));
+		from = end;
+	}
+	size_t firstFlight = 1 + (size_t)std::stoi(lines[0]);
+	for (size_t i = firstFlight; i < lines.size(); i++) {
+		std::string fewer;
+		for (size_t j = 0; j < lines.size(); j++)
+			if (j != i)
+				fewer += lines[j];
+		std::string in = t.write("fewer.in", fewer);
+		RunResult answer = runProgram({ Solver, "--text", "utf8", in });
+		if (answer.exitStatus == 1)
+			continue;
+		ASSERT_EQ(answer.exitStatus, 0) << answer.err;
+		std::string ans = t.write("fewer.ans", answer.out);
+		RunOptions g;
+		g.stdinFile = in;
+		std::string out = t.write("fewer.out", runProgram({ greedy }, g).out);
+		EXPECT_EQ(judged(in, ans, out), 42) << "line " << i << " could still be dropped:\n" << fewer;
+	}
+}
+
+// Each way a candidate fails without a wrong answer, and that a hanging
+// one is ended with what it started.
+TEST(TripStress, CrashingHangingAndSilentCandidates)
+{
+	TempDir t;
+	std::string pidFile = t.file("pid");
+	struct {
+		const char *Name, *Body;
+		const char *Said;
+	} cases[] = {
+		{ "crash", "kill -SEGV $$\n", "crashed: signal 11 (Segmentation fault)" },
+		{ "status", "cat >/dev/null; echo 1; echo oops >&2; exit 3\n", "crashed: exit status 3; its standard error: oops" },
+		{ "hang", "echo $$ > 'PIDFILE'; sleep 60\n", "timed out: no end within 0.3 s" },
+		{ "silent", "cat >/dev/null\n", "no output: it wrote nothing" },
+		// An output without end stops at a size far beyond any answer.
+		{ "flood", "exec yes\n", "crashed: signal 25 (File size limit exceeded)" },
+	};
+	for (const auto &c : cases) {
+		std::string body = c.Body;
+		size_t at = body.find("PIDFILE");
+		if (at != std::string::npos)
+			body.replace(at, 7, pidFile);
+		std::string candidate = t.script(c.Name, body);
+		RunResult r = stress({ "--time-limit", "0.3", "--cities", "2", "--count", "3", "--", candidate });
+		EXPECT_EQ(r.exitStatus, 1) << c.Name << ": " << r.out << r.err;
+		EXPECT_EQ(lineAfter(r.out, "tripstress: test 1 of 3, seed 1: "), c.Said) << r.out;
+		EXPECT_EQ(lineAfter(r.out, "Verdict: "), c.Said) << r.out;
+		EXPECT_NE(r.out.find("\nShrunk to 1 city and "), std::string::npos) << r.out;
+	}
+	std::string pid = readFile(pidFile);
+	ASSERT_FALSE(pid.empty());
+	EXPECT_NE(kill(std::stoi(pid), 0), 0) << "the hanging candidate still runs";
+	EXPECT_EQ(errno, ESRCH);
+}
+
+// The tools found beside tripstress: one missing, or tripsolve failing,
+// stops the check with status 2, whatever the candidate does.
+TEST(TripStress, MissingOrFailingToolCannotRun)
+{
+	const std::string bin = Solver.substr(0, Solver.rfind('/'));
+	TempDir t;
+	std::string alone = t.file("tripstress");
+	writeFile(alone, readFile(Stress));
+	chmod(alone.c_str(), 0755);
+	RunOptions empty;
+	empty.env = { { "PATH", t.path() } };
+	RunResult missing = runProgram({ alone, "--", "/bin/true" }, empty);
+	EXPECT_EQ(missing.exitStatus, 2);
+	EXPECT_EQ(missing.err, "tripstress: no tripgen beside tripstress or along PATH\n");
+
+	for (const char *tool : { "tripgen", "judgebridge", "tripjudge", "tripexplain" })
+		ASSERT_EQ(symlink((bin + "/" + tool).c_str(), t.file(tool).c_str()), 0) << tool;
+	t.script("tripsolve", "echo 'tripsolve: cannot read the test' >&2; exit 2\n");
+	RunResult failing = runProgram({ alone, "--count", "2", "--", Solver, "--itinerary", "--text", "utf8", "-" }, empty);
+	EXPECT_EQ(failing.exitStatus, 2);
+	EXPECT_EQ(failing.err, "tripstress: seed 1: tripsolve failed on the test: tripsolve: cannot read the test\n");
+	EXPECT_EQ(failing.out, "");
+
+	RunResult unstartable = stress({ "--count", "2", "--", t.file("no-such-candidate") });
+	EXPECT_EQ(unstartable.exitStatus, 2);
+	EXPECT_NE(unstartable.err.find("cannot run the candidate: "), std::string::npos) << unstartable.err;
+}
+
+TEST(TripStress, CommandLine)
+{
+	struct {
+		std::vector<std::string> Args;
+		const char *Message;	// the first line on standard error
+	} faults[] = {
+		{ {}, "tripstress: no candidate command (it follows --)" },
+		{ { "--", }, "tripstress: no candidate command (it follows --)" },
+		{ { "--x", "--", "true" }, "tripstress: unknown option --x" },
+		{ { "--x=1", "--", "true" }, "tripstress: unknown option --x" },
+		{ { "-q", "--", "true" }, "tripstress: unknown option -q" },
+		{ { "--seed" }, "tripstress: --seed needs a value" },
+		{ { "--count", "--", "true" }, "tripstress: bad value for --count: --" },
+		{ { "--seed", "x", "--", "true" }, "tripstress: bad value for --seed: x" },
+		{ { "--seed=-1", "--", "true" }, "tripstress: bad value for --seed: -1" },
+		{ { "--count=0", "--", "true" }, "tripstress: bad value for --count: 0" },
+		{ { "--text", "latin1", "--", "true" }, "tripstress: bad value for --text: latin1" },
+		{ { "--time-limit", "0", "--", "true" }, "tripstress: bad value for --time-limit: 0" },
+		{ { "--time-limit=1s", "--", "true" }, "tripstress: bad value for --time-limit: 1s" },
+		{ { "--keep" }, "tripstress: --keep needs a value" },
+		{ { "--cities", "11", "--", "true" }, "tripstress: tripgen --seed 1 --cities 11 --text utf8: tripgen: bad value for --cities: 11" },
+	};
+	for (const auto &f : faults) {
+		RunResult r = stress(f.Args);
+		EXPECT_EQ(r.exitStatus, 64) << f.Message;
+		EXPECT_EQ(r.err.substr(0, r.err.find('\n')), f.Message);
+		EXPECT_NE(r.err.find("Usage: tripstress "), std::string::npos) << f.Message << ": " << r.err;
+		EXPECT_EQ(r.out, "");
+	}
+	RunResult help = stress({ "--help" });
+	EXPECT_EQ(help.exitStatus, 0);
+	EXPECT_EQ(help.out.find("Usage: tripstress "), 0u);
+	EXPECT_EQ(help.err, "");
+	RunResult version = stress({ "--version" });
+	EXPECT_EQ(version.exitStatus, 0);
+	EXPECT_EQ(version.out, std::string("tripstress ") + JUDGES_VERSION + "\n");
+}
+
+} // namespace

@@ -1,0 +1,476 @@
+// The calendar of a replayed trip in SVG.
+
+#include "tripsvg.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "reason.h"
+#include "shown.h"
+
+namespace {
+
+// The geometry of the calendar, in pixels.
+constexpr int Left = 96;	// room for the row labels
+constexpr int CellWidth = 118;
+constexpr int CellHeight = 84;
+constexpr int GapHeight = 24;	// a band that stands for weeks not drawn
+constexpr int Width = Left + 7 * CellWidth + 16;
+constexpr int BarTop = 34;	// within a cell
+constexpr int BarHeight = 14;
+constexpr int MaxWeeksDrawn = 10;	// more, and the empty weeks between flights fold
+
+// One colour per city, the home city first; a palette that reads on white
+// and stays apart for the eleven cities a test can have.
+const char *const Colours[MaxCities + 1] = {
+	"#8d99ae", "#e76f51", "#2a9d8f", "#e9b949", "#6a4c93", "#f4a261",
+	"#1982c4", "#8ac926", "#c9184a", "#b5838d", "#3d5a80",
+};
+
+struct Stay {
+	int Leg;	// the leg that ends it (or would have)
+	int City;
+	int FromDay, ToDay;
+	int Days, Needed;
+	int32_t Cost;
+	bool Rejected;	// the leg that ends it was rejected
+	bool NeededKnown;
+};
+
+struct Flight {
+	int Leg;
+	int City;
+	int Day, Weekday;
+	int32_t Price, Total;
+	bool Rejected;
+};
+
+// A printf into a string.
+class Svg {
+public:
+	void operator()(const char *format, ...) __attribute__((format(printf, 2, 3)))
+	{
+		va_list args;
+		va_start(args, format);
+		appendFormat(text_, format, args);
+		va_end(args);
+	}
+	void xml(const std::string &s) { appendXml(text_, s); }
+	std::string &text() { return text_; }
+
+private:
+	std::string text_;
+};
+
+// Where each week row is drawn: the weeks with a flight and their
+// neighbours, the weeks between them folded into one band when there are
+// many.
+class Layout {
+public:
+	Layout(int firstRow, int lastRow, const std::vector<int> &keyRows, int top) : first_(firstRow), last_(lastRow)
+	{
+		bool fold = lastRow - firstRow + 1 > MaxWeeksDrawn;
+		int y = top;
+		for (int row = firstRow; row <= lastRow; row++) {
+			bool drawn = !fold;
+			for (int k : keyRows)
+				if (row >= k - 1 && row <= k + 1)
+					drawn = true;
+			if (drawn) {
+				rowY_[row] = y;
+				y += CellHeight;
+			} else {
+				int start = row;
+				while (row + 1 <= lastRow && !isNearKey(row + 1, keyRows))
+					row++;
+				gaps_.push_back({ start, row, y });
+				y += GapHeight;
+			}
+		}
+		bottom_ = y;
+	}
+
+	struct Gap {
+		int First, Last, Y;
+	};
+
+	const std::map<int, int> &rows() const { return rowY_; }
+	const std::vector<Gap> &gaps() const { return gaps_; }
+	int bottom() const { return bottom_; }
+	int first() const { return first_; }
+	int last() const { return last_; }
+	bool drawn(int row) const { return rowY_.count(row) != 0; }
+	int y(int row) const { return rowY_.at(row); }
+
+private:
+	static bool isNearKey(int row, const std::vector<int> &keyRows)
+	{
+		for (int k : keyRows)
+			if (row >= k - 1 && row <= k + 1)
+				return true;
+		return false;
+	}
+
+	int first_, last_;
+	std::map<int, int> rowY_;
+	std::vector<Gap> gaps_;
+	int bottom_;
+};
+
+}
+
+// Day d (1 is weekday 1) sits in week row floor((d - 1) / 7), at column
+// (d - 1) mod 7, so that the columns are the weekdays 1 to 7.
+static int
+rowOf(int day)
+{
+	int d = day - 1;
+	return d >= 0 ? d / 7 : -((-d + 6) / 7);
+}
+
+static int
+columnOf(int day)
+{
+	return day - 1 - 7 * rowOf(day);
+}
+
+static double
+xOf(int day, double within)
+{
+	return Left + (columnOf(day) + within) * CellWidth;
+}
+
+static std::string
+cityText(int city)
+{
+	return shownCityName(city);
+}
+
+// A name cut to what a cell holds, by characters, not bytes.
+static std::string
+shortName(const std::string &utf8, size_t chars)
+{
+	size_t count = 0;
+	for (size_t i = 0; i < utf8.size(); i++) {
+		if (((uint8_t)utf8[i] & 0xC0) != 0x80 && count++ == chars)
+			return utf8.substr(0, i) + "…";
+	}
+	return utf8;
+}
+
+// The lines of a long text, broken at blanks near width characters.
+static std::vector<std::string>
+wrap(const std::string &text, size_t width)
+{
+	std::vector<std::string> lines;
+	std::string line;
+	size_t chars = 0, start = 0;
+	while (start <= text.size()) {
+		size_t end = text.find(' ', start);
+		if (end == std::string::npos)
+			end = text.size();
+		std::string word = text.substr(start, end - start);
+		size_t wordChars = 0;
+		for (char c : word)
+			wordChars += ((uint8_t)c & 0xC0) != 0x80;
+		if (chars > 0 && chars + 1 + wordChars > width) {
+			lines.push_back(line);
+			line.clear();
+			chars = 0;
+		}
+		if (chars > 0) {
+			line += ' ';
+			chars++;
+		}
+		line += word;
+		chars += wordChars;
+		start = end + 1;
+	}
+	if (!line.empty())
+		lines.push_back(line);
+	return lines;
+}
+
+static bool
+inCalendar(int day, int weekdayOfDay)
+{
+	return day >= 0 && weekdayOfDay >= 1;
+}
+
+static void
+collect(const Replay &r, std::vector<Stay> &stays, std::vector<Flight> &flights)
+{
+	for (int k = 1; k <= r.LegsReplayed; k++) {
+		const LegStep &s = r.Legs[k].Step;
+		stays.push_back({ k, s.From, s.FromDay, s.Day, s.Stay, s.DaysNeeded, s.StayCost, false, true });
+		flights.push_back({ k, s.City, s.Day, s.Weekday, s.FlightCost, s.Total, false });
+	}
+	const Decision &d = r.PastClaim ? r.Trip : r.Verdict;
+	if (rejectsNamedLeg(d)) {
+		const LegStep &s = r.Decisive.Step;
+		bool needed = d.Why == Reason::StayTooShort;
+		bool stayKnown = d.Why != Reason::CityTwice;
+		if (stayKnown)
+			stays.push_back({ s.Number, s.From, s.FromDay, s.Day, s.Stay, needed ? s.DaysNeeded : 0, 0, true, needed });
+		flights.push_back({ s.Number, s.City, s.Day, s.Weekday, s.FlightCost, s.Total, true });
+	}
+}
+
+static void
+drawHeading(Svg &svg, const Replay &r, int &y)
+{
+	const Decision &v = r.Verdict;
+	const char *colour = v.V == Verdict::Ok ? "#2b7a0b" : "#b00020";
+	svg("<text class=\"verdict\" x=\"16\" y=\"%d\" font-size=\"20\" font-weight=\"bold\" fill=\"%s\">Verdict: %u ", y + 22,
+	    colour, verdictCode(v.V));
+	svg.xml(verdictMessage(v.V));
+	svg("</text>\n");
+	svg("<text class=\"costs\" x=\"%d\" y=\"%d\" font-size=\"14\" text-anchor=\"end\">jury's cost %d", Width - 16, y + 22, r.JuryCost);
+	if (r.ClaimRead)
+		svg(" · claimed %d", r.ClaimedCost);
+	const Decision &last = r.PastClaim ? r.Trip : r.Verdict;
+	bool whole = last.Why == Reason::CostMatches || last.Why == Reason::CostDiffers;
+	svg(" · replayed %s%d</text>\n", whole ? "" : "so far ", r.Total);
+	y += 34;
+	std::string reason = juryReason(r);
+	svg("<text class=\"reason\" data-reason=\"");
+	svg.xml(reason);
+	svg("\" x=\"16\" y=\"%d\" font-size=\"13\" fill=\"%s\">", y + 4, v.V == Verdict::Ok ? "#333" : "#b00020");
+	int line = 0;
+	for (const std::string &l : wrap("Why: " + reason, 118)) {
+		svg("<tspan x=\"16\" dy=\"%d\">", line++ == 0 ? 12 : 17);
+		svg.xml(l);
+		svg("</tspan>");
+	}
+	svg("</text>\n");
+	y += 17 * line + 14;
+}
+
+static void
+drawGrid(Svg &svg, const Layout &lay, int headerY)
+{
+	for (int c = 0; c < 7; c++) {
+		double x = Left + c * CellWidth;
+		svg("<text x=\"%.1f\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\" fill=\"#555\">weekday %d%s</text>\n",
+		    x + CellWidth / 2.0, headerY + 14, c + 1, c >= 5 ? " (off)" : "");
+	}
+	for (const auto &[row, y] : lay.rows()) {
+		int firstDay = row * 7 + 1;
+		svg("<text x=\"%d\" y=\"%d\" font-size=\"11\" text-anchor=\"end\" fill=\"#777\">days %d–%d</text>\n", Left - 8,
+		    y + CellHeight / 2 + 4, firstDay, firstDay + 6);
+		for (int c = 0; c < 7; c++) {
+			int day = firstDay + c;
+			svg("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"#ccc\"/>", Left + c * CellWidth, y,
+			    CellWidth, CellHeight, c >= 5 ? "#eeeeee" : "#ffffff");
+			svg("<text x=\"%d\" y=\"%d\" font-size=\"10\" fill=\"#999\">%d</text>\n", Left + c * CellWidth + 4, y + 12, day);
+		}
+	}
+	for (const Layout::Gap &g : lay.gaps()) {
+		int weeks = g.Last - g.First + 1;
+		svg("<g class=\"fold\"><title>%d %s without a flight</title>", weeks, weeks == 1 ? "week" : "weeks");
+		svg("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#f7f7f7\" stroke=\"#ccc\" stroke-dasharray=\"4 3\"/>", Left,
+		    g.Y, 7 * CellWidth, GapHeight);
+		svg("<text x=\"%d\" y=\"%d\" font-size=\"11\" text-anchor=\"end\" fill=\"#777\">days %d–%d</text>", Left - 8,
+		    g.Y + 16, g.First * 7 + 1, g.Last * 7 + 7);
+		svg("</g>\n");
+	}
+}
+
+// One band from the point at (fromDay, fromWithin) to (toDay, toWithin),
+// row by row; a folded run of weeks is crossed once.
+static void
+drawBand(Svg &svg, const Layout &lay, int fromDay, double fromWithin, int toDay, double toWithin, const char *attrs)
+{
+	int r0 = rowOf(fromDay), r1 = rowOf(toDay);
+	for (int row = r0 > lay.first() ? r0 : lay.first(); row <= r1 && row <= lay.last(); row++) {
+		double x0 = row == r0 ? xOf(fromDay, fromWithin) : Left;
+		double x1 = row == r1 ? xOf(toDay, toWithin) : Left + 7 * CellWidth;
+		if (lay.drawn(row)) {
+			if (x1 > x0)
+				svg("<rect x=\"%.1f\" y=\"%d\" width=\"%.1f\" height=\"%d\" %s/>", x0, lay.y(row) + BarTop, x1 - x0, BarHeight, attrs);
+			continue;
+		}
+		for (const Layout::Gap &g : lay.gaps())
+			if (g.First == row)
+				svg("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" %s/>", Left, g.Y + 6, 7 * CellWidth, GapHeight - 12, attrs);
+	}
+}
+
+static void
+drawStay(Svg &svg, const Layout &lay, const Stay &s)
+{
+	std::string name = cityText(s.City);
+	svg("<g class=\"stay\" data-leg=\"%d\" data-city=\"", s.Leg);
+	svg.xml(name);
+	svg("\" data-from-day=\"%d\" data-to-day=\"%d\" data-days=\"%d\" data-needed=\"%d\" data-cost=\"%d\"%s>", s.FromDay,
+	    s.ToDay, s.Days, s.Needed, s.Cost, s.Rejected ? " data-rejected=\"1\"" : "");
+	svg("<title>");
+	svg.xml(name);
+	svg(": %d %s between the flights", s.Days, s.Days == 1 ? "day" : "days");
+	if (s.NeededKnown)
+		svg(", %d needed", s.Needed);
+	if (!s.Rejected)
+		svg(", stay cost %d", s.Cost);
+	svg("</title>");
+	// The trip starts at home on day 0, so the first stay begins where day
+	// 1 does. A stay whose count wraps (a day before the one it leaves
+	// from) has no span on the calendar: its figures are in its title and
+	// in the table.
+	int fromDay = s.FromDay, toDay = s.ToDay;
+	double fromWithin = 0.5;
+	if (s.Leg == 1 && fromDay == 0 && toDay >= 1) {
+		fromDay = 1;
+		fromWithin = 0.0;
+	}
+	bool wraps = s.ToDay - s.FromDay - 1 != s.Days;
+	if (wraps && s.ToDay >= 0 && lay.drawn(rowOf(s.ToDay))) {
+		svg("<text class=\"wrapped\" x=\"%.1f\" y=\"%d\" font-size=\"10\" text-anchor=\"middle\" fill=\"#b00020\">↺ ",
+		    xOf(s.ToDay, 0.5), lay.y(rowOf(s.ToDay)) + BarTop + BarHeight + 11);
+		svg.xml(shortName(name, 8));
+		svg(": %d %s</text>", s.Days, s.Days == 1 ? "day" : "days");
+	}
+	if (!wraps && fromDay >= 0 && (s.Days > 0 || s.Leg != 1)) {
+		char attrs[160];
+		snprintf(attrs, sizeof attrs, "fill=\"%s\" fill-opacity=\"%s\"%s", Colours[s.City], s.Rejected ? "0.45" : "0.85",
+		    s.Rejected ? " stroke=\"#b00020\" stroke-dasharray=\"5 3\"" : "");
+		drawBand(svg, lay, fromDay, fromWithin, toDay, 0.5, attrs);
+		// The working days the stay must hold: weekdays 1 to 5 among the
+		// days it needs after the arrival.
+		if (s.NeededKnown) {
+			for (int i = 1; i <= s.Needed; i++) {
+				int day = s.FromDay + i;
+				if (weekday((int16_t)day) <= 5 && lay.drawn(rowOf(day)))
+					svg("<rect class=\"workday\" data-day=\"%d\" x=\"%.1f\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"#222\" stroke-width=\"1.5\"/>",
+					    day, xOf(day, 0.0) + 3, lay.y(rowOf(day)) + BarTop - 3, CellWidth - 6, BarHeight + 6);
+			}
+		}
+	}
+	svg("</g>\n");
+}
+
+static void
+drawFlight(Svg &svg, const Layout &lay, const Flight &f)
+{
+	std::string name = cityText(f.City);
+	svg("<g class=\"flight\" data-leg=\"%d\" data-city=\"", f.Leg);
+	svg.xml(name);
+	svg("\" data-day=\"%d\" data-weekday=\"%d\" data-price=\"%d\"", f.Day, f.Weekday, f.Price);
+	if (!f.Rejected)
+		svg(" data-total=\"%d\"", f.Total);
+	else
+		svg(" data-rejected=\"1\"");
+	svg(">");
+	svg("<title>leg %d to ", f.Leg);
+	svg.xml(name);
+	svg(", day %d, weekday %d", f.Day, f.Weekday);
+	if (!f.Rejected)
+		svg(", flight %d, total %d", f.Price, f.Total);
+	else
+		svg(", rejected");
+	svg("</title>");
+	if (inCalendar(f.Day, f.Weekday) && lay.drawn(rowOf(f.Day))) {
+		double x = xOf(f.Day, 0.5);
+		int y = lay.y(rowOf(f.Day));
+		const char *ink = f.Rejected ? "#b00020" : "#222";
+		svg("<text x=\"%.1f\" y=\"%d\" font-size=\"11\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"%s\">%s ", x, y + 27,
+		    ink, f.Rejected ? "✗" : "✈");
+		svg.xml(shortName(name, 14));
+		svg("</text>");
+		if (f.Rejected) {
+			svg("<path d=\"M%.1f %d l8 8 m0 -8 l-8 8\" stroke=\"#b00020\" stroke-width=\"3\" transform=\"translate(-4 -4)\"/>", x,
+			    y + BarTop + BarHeight / 2);
+			svg("<text x=\"%.1f\" y=\"%d\" font-size=\"11\" text-anchor=\"middle\" fill=\"#b00020\">leg %d rejected</text>", x,
+			    y + CellHeight - 8, f.Leg);
+		} else {
+			svg("<path d=\"M%.1f %d l7 7 l-7 7 l-7 -7 z\" fill=\"%s\" stroke=\"#222\"/>", x, y + BarTop, Colours[f.City]);
+			svg("<text x=\"%.1f\" y=\"%d\" font-size=\"11\" text-anchor=\"middle\" fill=\"#222\">%d · Σ %d</text>", x,
+			    y + CellHeight - 8, f.Price, f.Total);
+		}
+	}
+	svg("</g>\n");
+}
+
+// The cities and their colours, and each stay's figures, below the
+// calendar.
+static void
+drawKey(Svg &svg, const std::vector<Stay> &stays, const std::vector<Flight> &flights, int &y)
+{
+	// A rejected leg whose day has no place on the calendar is told here.
+	for (const Flight &f : flights) {
+		if (!f.Rejected || inCalendar(f.Day, f.Weekday))
+			continue;
+		y += 20;
+		svg("<text class=\"offcalendar\" x=\"16\" y=\"%d\" font-size=\"12\" fill=\"#b00020\">✗ leg %d to ", y, f.Leg);
+		svg.xml(cityText(f.City));
+		svg(" on day %u (%d as a 16-bit number): no place on the calendar</text>\n", (unsigned)(uint16_t)f.Day, f.Day);
+	}
+	bool shownCity[MaxCities + 1] = {};
+	std::vector<int> cities;
+	for (const Stay &s : stays)
+		cities.push_back(s.City);
+	for (const Flight &f : flights)
+		cities.push_back(f.City);
+	int x = 16;
+	y += 22;
+	for (int city : cities) {
+		if (shownCity[city])
+			continue;
+		shownCity[city] = true;
+		Stay s{};
+		s.City = city;
+		std::string name = cityText(s.City);
+		if (x > Width - 180) {
+			x = 16;
+			y += 20;
+		}
+		svg("<rect x=\"%d\" y=\"%d\" width=\"14\" height=\"14\" fill=\"%s\"/>", x, y - 11, Colours[s.City]);
+		svg("<text x=\"%d\" y=\"%d\" font-size=\"12\">", x + 20, y);
+		svg.xml(shortName(name, 25));
+		svg("</text>\n");
+		x += 20 + 9 * (int)shortName(name, 25).size() / 2 + 40;
+	}
+	svg("<text x=\"%d\" y=\"%d\" font-size=\"12\" fill=\"#555\">framed: the working days a stay needs · "
+	    "a flight shows its price · Σ the running total</text>\n", 16, y + 20);
+	y += 30;
+}
+
+std::string
+drawReplaySvg(const Replay &r)
+{
+	std::vector<Stay> stays;
+	std::vector<Flight> flights;
+	collect(r, stays, flights);
+
+	int firstDay = 1, lastDay = 7;
+	std::vector<int> keyRows = { rowOf(1) };
+	for (const Flight &f : flights) {
+		if (!inCalendar(f.Day, f.Weekday))
+			continue;
+		firstDay = f.Day < firstDay ? f.Day : firstDay;
+		lastDay = f.Day > lastDay ? f.Day : lastDay;
+		keyRows.push_back(rowOf(f.Day));
+	}
+
+	Svg body;
+	int y = 8;
+	drawHeading(body, r, y);
+	int headerY = y;
+	Layout lay(rowOf(firstDay), rowOf(lastDay), keyRows, headerY + 20);
+	drawGrid(body, lay, headerY);
+	for (const Stay &s : stays)
+		drawStay(body, lay, s);
+	for (const Flight &f : flights)
+		drawFlight(body, lay, f);
+	y = lay.bottom();
+	drawKey(body, stays, flights, y);
+
+	Svg svg;
+	svg("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+	svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+	    "font-family=\"DejaVu Sans, Verdana, sans-serif\">\n", Width, y, Width, y);
+	svg("<rect width=\"100%%\" height=\"100%%\" fill=\"#ffffff\"/>\n");
+	svg.text() += body.text();
+	svg("</svg>\n");
+	return svg.text();
+}
