@@ -9,6 +9,7 @@
 #define TRIPJUDGE_JUDGE_ITINERARY_H
 
 #include <cstdint>
+#include <type_traits>
 
 #include "routenet.h"
 #include "bytestring.h"
@@ -140,9 +141,13 @@ int lookUpCity(const CityName &name);
 // cost: the legs, then the trip's own outcome through tripDecided. The
 // decision stays the claim's; the observer only learns whether the trip
 // itself was valid and what it costs. Any other observer (the judge's) is
-// left at the claim, so judging costs nothing more.
+// left at the claim, so judging costs nothing more. (Told without a
+// requires-expression: the judge's code is also compiled as C++17, g++'s
+// default, where contest systems build a checker from one source.)
+template <class Observer, class = void>
+constexpr bool replaysPastClaim = false;
 template <class Observer>
-constexpr bool replaysPastClaim = requires { requires Observer::ReplaysPastClaim; };
+constexpr bool replaysPastClaim<Observer, std::enable_if_t<Observer::ReplaysPastClaim>> = true;
 
 struct QuietObserver {
 	void claimedCostRead(int32_t) {}
