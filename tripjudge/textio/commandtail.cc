@@ -1,7 +1,7 @@
 // The command tail as the host delivers it, the same on every host: the
 // words of argv, handed over where they stand.
 
-#include "host.h"
+#include "commandtail.h"
 
 #include <cstring>
 

@@ -1,9 +1,11 @@
 // The one table from host error numbers to the layer's codes, for every
 // host. A host without one of the numbers never reports it.
 
-#include "host.h"
+#include "errorcode.h"
 
 #include <cerrno>
+
+#include "host.h"
 
 uint16_t
 hostErrorCode(int err, const char *path)

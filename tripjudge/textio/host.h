@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <sys/types.h>
 
+// What every host shares: the error table and the command tail.
+#include "commandtail.h"
+#include "errorcode.h"
+
 // The standard handles stay open whatever the program closes.
 constexpr uint16_t StdInputHandle = 0;
 constexpr uint16_t StdOutputHandle = 1;
@@ -24,11 +28,6 @@ constexpr uint16_t CodeDiskFull = 101;
 constexpr uint16_t CodeWriteProtected = 150;
 constexpr uint16_t CodeGeneralFailure = 162;
 
-// The one table from host error numbers to codes (errorcode.cc, shared by
-// the hosts). A missing file is told apart from a missing directory by
-// looking at the path: whether its directory part exists is the host's.
-uint16_t hostErrorCode(int err, const char *path);
-bool hostDirectoryExists(const char *path);
 
 uint16_t hostOpenRead(const char *name, uint16_t *handle);
 uint16_t hostCreate(const char *name, uint16_t *handle);
@@ -78,12 +77,6 @@ uint16_t hostRead(uint16_t handle, uint8_t *own, uint16_t max,
 uint16_t hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n,
     uint16_t *written);
 
-// The command tail as the host delivers it: argv[1..] joined by single
-// blanks. It is handed over in pieces, in order: piece k (from 0) is a word
-// or the blank between two words, and there is none after the last word.
-// A scan over the pieces touches each byte once.
-void hostSetCommandLine(int argc, char **argv);
-bool hostCommandTailPiece(size_t k, const uint8_t **bytes, size_t *n);
 
 void hostWriteConsole(const uint8_t *bytes, size_t n);
 void hostInstallBreakHandler();
