@@ -246,15 +246,21 @@ protected:
 			ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
 	}
 
-	// The package's tests in order: the samples, then the secret ones.
+	// The package's tests in the order tests.list gives them (the first
+	// word of each line that is not a comment), which the formats keep.
 	static std::vector<std::pair<std::string, std::string>> packageTests()
 	{
 		std::vector<std::pair<std::string, std::string>> tests;
-		for (const char *group : { "sample", "secret" }) {
-			std::string dir = package_ + "/data/" + group;
-			for (const std::string &n : filesIn(dir))
-				if (n.size() > 3 && n.compare(n.size() - 3, 3, ".in") == 0)
-					tests.emplace_back(dir + "/" + n, dir + "/" + n.substr(0, n.size() - 3) + ".ans");
+		std::string list = readFile(SOURCE_DIR "/trippackage/tests.list");
+		for (size_t at = 0; at < list.size();) {
+			size_t end = list.find('\n', at);
+			std::string line = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+			at = end == std::string::npos ? list.size() : end + 1;
+			size_t w = line.find_first_not_of(" \t");
+			if (w == std::string::npos || line[w] == '#')
+				continue;
+			std::string id = line.substr(w, line.find_first_of(" \t", w) - w);
+			tests.emplace_back(package_ + "/data/" + id + ".in", package_ + "/data/" + id + ".ans");
 		}
 		return tests;
 	}
@@ -345,8 +351,8 @@ std::string PackageFormats::checkCms_, PackageFormats::checkLinux_, PackageForma
 RunResult PackageFormats::cmsBuild_, PackageFormats::linuxBuild_, PackageFormats::windowsBuild_;
 std::vector<RunResult> PackageFormats::steps_;
 
-// Both layouts hold the package's tests, in one order, byte for byte, and
-// name them as the loaders look for them.
+// Both layouts hold the package's tests, in tests.list's order, byte for
+// byte, and name them as the loaders look for them.
 TEST_F(PackageFormats, TestsAndLayout)
 {
 	expectBuilt();
@@ -515,37 +521,95 @@ TEST_F(PackageFormats, MainSolutionPassesCheckCpp)
 	}
 }
 
-// The limits are problem.yaml's where it gives them, else 2 s and 256 MiB;
+// The time limit is problem.yaml's where it gives one, else .timelimit's,
+// else 2 s, which is said; the memory limit problem.yaml's, else 256 MiB.
 // CMS takes seconds and MiB, Polygon milliseconds and bytes.
-TEST_F(PackageFormats, LimitsFromProblemYaml)
+TEST_F(PackageFormats, LimitsFromThePackage)
 {
 	expectBuilt();
 	struct Row {
 		const char *limits;
+		const char *timelimit;	// nullptr: no .timelimit
 		const char *cmsTime, *cmsMemory, *polygonTime, *polygonMemory;
 	};
 	const Row rows[] = {
-		{ "", "time_limit: 2.0", "memory_limit: 256", "<time-limit>2000<", "<memory-limit>268435456<" },
-		{ "limits:\n  time_limit: 3.5\n  memory: 512\n", "time_limit: 3.5", "memory_limit: 512", "<time-limit>3500<",
+		{ "", nullptr, "time_limit: 2.0", "memory_limit: 256", "<time-limit>2000<", "<memory-limit>268435456<" },
+		{ "limits:\n  memory: 512\n", "3\n", "time_limit: 3.0", "memory_limit: 512", "<time-limit>3000<",
 		    "<memory-limit>536870912<" },
+		{ "limits:\n  time_limit: 3.5\n", "1\n", "time_limit: 3.5", "memory_limit: 256", "<time-limit>3500<",
+		    "<memory-limit>268435456<" },
 	};
 	for (const Row &row : rows) {
 		TempDir d;
 		std::string package = d.file("trip");
 		ASSERT_EQ(runProgram({ onPath("cp"), "-r", package_, package }).exitStatus, 0);
-		writeFile(package + "/problem.yaml", readFile(package_ + "/problem.yaml") + row.limits);
+		writeFile(package + "/problem.yaml", std::string("name: Trip\n") + row.limits);
+		unlink((package + "/.timelimit").c_str());
+		if (row.timelimit != nullptr)
+			writeFile(package + "/.timelimit", row.timelimit);
 		RunResult cms = runProgram({ SOURCE_DIR "/scripts/package-format", "cms", package, d.file("cms"), Bin });
 		RunResult polygon = runProgram({ SOURCE_DIR "/scripts/package-format", "polygon", package, d.file("polygon") });
 		ASSERT_EQ(cms.exitStatus, 0) << cms.err;
 		ASSERT_EQ(polygon.exitStatus, 0) << polygon.err;
 		std::string yaml = readFile(d.file("cms/task.yaml")), xml = readFile(d.file("polygon/problem.xml"));
-		EXPECT_NE(yaml.find(std::string("\n") + row.cmsTime + "\n"), std::string::npos) << yaml;
-		EXPECT_NE(yaml.find(std::string("\n") + row.cmsMemory + "\n"), std::string::npos) << yaml;
-		EXPECT_NE(xml.find(row.polygonTime), std::string::npos) << xml;
-		EXPECT_NE(xml.find(row.polygonMemory), std::string::npos) << xml;
-		// Without limits the default is said.
-		EXPECT_EQ(cms.err.find("the time limit is 2 s") != std::string::npos, *row.limits == '\0') << cms.err;
+		EXPECT_NE(yaml.find(std::string("\n") + row.cmsTime + "\n"), std::string::npos) << row.limits << yaml;
+		EXPECT_NE(yaml.find(std::string("\n") + row.cmsMemory + "\n"), std::string::npos) << row.limits << yaml;
+		EXPECT_NE(xml.find(row.polygonTime), std::string::npos) << row.limits << xml;
+		EXPECT_NE(xml.find(row.polygonMemory), std::string::npos) << row.limits << xml;
+		EXPECT_EQ(cms.err.find("the time limit is 2 s") != std::string::npos, row.timelimit == nullptr) << cms.err;
 	}
+}
+
+// Each generated test's command in problem.xml, run with files/tripgen.cpp
+// built alone (on Linux, and for Windows under wine), writes that test byte
+// for byte; the others are the package's files.
+TEST_F(PackageFormats, GeneratorMakesEveryTest)
+{
+	expectBuilt();
+	std::string gxx = onPath("g++");
+	if (gxx.empty())
+		GTEST_SKIP() << "no g++ along PATH to compile tripgen.cpp with";
+	std::string gen = root_->file("tripgen");
+	RunResult built = runProgram({ gxx, "-x", "c++", "-std=c++20", "-O2", "-o", gen, polygon_ + "/files/tripgen.cpp" });
+	ASSERT_EQ(built.exitStatus, 0) << built.err;
+	std::vector<std::vector<std::string>> builds = { { gen } };
+	std::string mingw = onPath("x86_64-w64-mingw32-g++");
+	if (!mingw.empty() && !wine_.empty()) {
+		RunResult w = runProgram({ mingw, "-x", "c++", "-std=c++20", "-O2", "-static", "-o", gen + ".exe",
+		    polygon_ + "/files/tripgen.cpp" });
+		ASSERT_EQ(w.exitStatus, 0) << w.err;
+		builds.push_back({ wine_, gen + ".exe" });
+	}
+	std::string xml = readFile(polygon_ + "/problem.xml");
+	int n = 0, generated = 0;
+	for (size_t at = xml.find("<test "); at != std::string::npos; at = xml.find("<test ", at + 1)) {
+		n++;
+		std::string nn = (n < 10 ? "0" : "") + std::to_string(n);
+		std::string line = xml.substr(at, xml.find('>', at) - at);
+		size_t cmd = line.find("cmd=\"");
+		if (cmd == std::string::npos) {
+			EXPECT_NE(line.find("method=\"manual\""), std::string::npos) << line;
+			continue;
+		}
+		generated++;
+		std::string command = line.substr(cmd + 5, line.find('"', cmd + 5) - cmd - 5);
+		std::vector<std::string> words;
+		for (size_t w = 0; w < command.size();) {
+			size_t end = command.find(' ', w);
+			words.push_back(command.substr(w, end == std::string::npos ? std::string::npos : end - w));
+			w = end == std::string::npos ? command.size() : end + 1;
+		}
+		ASSERT_EQ(words.front(), "tripgen") << line;
+		for (const auto &program : builds) {
+			std::vector<std::string> args = program;
+			args.insert(args.end(), words.begin() + 1, words.end());
+			RunResult r = runProgram(args, program.size() > 1 ? wineOptions() : RunOptions{});
+			EXPECT_EQ(r.exitStatus, 0) << command << ": " << r.err;
+			EXPECT_TRUE(r.out == readFile(polygon_ + "/tests/" + nn)) << program.back() << " " << command << " is not test " << nn;
+		}
+	}
+	EXPECT_EQ(n, (int)packageTests().size());
+	EXPECT_GT(generated, 0);
 }
 
 }

@@ -12,11 +12,6 @@
 #include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 static constexpr int Valid = 0, Invalid = 1, Unreadable = 2;
 
 // The judge's reader stops a broken file with a run-time error line on its
@@ -29,9 +24,6 @@ dropConsole(const uint8_t *, size_t)
 int
 main()
 {
-#ifdef _WIN32
-	_setmode(_fileno(stdin), _O_BINARY);
-#endif
 	std::string bytes;
 	char buffer[65536];
 	size_t n;
