@@ -612,4 +612,24 @@ TEST_F(PackageFormats, GeneratorMakesEveryTest)
 	EXPECT_GT(generated, 0);
 }
 
+// scripts/package --format makes the package and hands it on: the same
+// task and package as scripts/package-format makes from it.
+TEST_F(PackageFormats, PackageCommandWritesTheFormats)
+{
+	expectBuilt();
+	TempDir d;
+	RunOptions o;
+	o.env = { { "SHARED_TOOLS", root_->file("none") } };
+	RunResult cms = runProgram({ SOURCE_DIR "/scripts/package", "--format", "cms", d.file("trip-cms"), Bin }, o);
+	RunResult polygon = runProgram({ SOURCE_DIR "/scripts/package", "--format", "polygon", d.file("trip-polygon"), Bin }, o);
+	ASSERT_EQ(cms.exitStatus, 0) << cms.err;
+	ASSERT_EQ(polygon.exitStatus, 0) << polygon.err;
+	for (const char *file : { "task.yaml", "input/input0.txt", "output/output0.txt", "check/checker" })
+		EXPECT_TRUE(readFile(d.file(std::string("trip-cms/") + file)) == readFile(cms_ + "/" + file)) << file;
+	for (const char *file : { "problem.xml", "tests/01", "tests/01.a", "files/check.cpp", "files/val.cpp" })
+		EXPECT_TRUE(readFile(d.file(std::string("trip-polygon/") + file)) == readFile(polygon_ + "/" + file)) << file;
+	RunResult bad = runProgram({ SOURCE_DIR "/scripts/package", "--format", "domjudge", d.file("x") }, o);
+	EXPECT_EQ(bad.exitStatus, 64) << bad.err;
+}
+
 }
