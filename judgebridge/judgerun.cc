@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "hostio.h"
+#include "keeper.h"
 #include "privatedir.h"
 #include "signals.h"
 
@@ -209,7 +210,8 @@ pointers(const std::vector<std::string> &strings)
 }
 
 // Waited for without being reaped, so that its id cannot go to another
-// process before whatever is left of its group is ended; then reaped.
+// process before whatever is left of its group is ended; then reaped, and
+// with it whatever it left that came to the keeper.
 static void
 waitForJudge(pid_t pid, JudgeRun &run)
 {
@@ -227,6 +229,7 @@ waitForJudge(pid_t pid, JudgeRun &run)
 	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
 	}
 	judgePid = 0;
+	endChildren();
 	if (!run.Error.empty())
 		return;
 	if (WIFEXITED(status))

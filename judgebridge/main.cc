@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "judgerun.h"
+#include "keeper.h"
 #include "outcome.h"
 #include "placing.h"
 #include "privatedir.h"
 #include "../plainjudge/progsearch.h"
 #include "protocol.h"
 #include "self.h"
-#include "signals.h"
 
 // The build gives the project's version; a build by hand without it says
 // so rather than failing.
@@ -257,7 +257,11 @@ main(int argc, char *argv[])
 		return fail(run, error);
 	}
 
-	guardSignals();
+	int ended;
+	if (!splitOffKeeper(ended, error)) {
+		closeJuryFiles(jury);
+		return ended >= 0 ? ended : fail(run, error);
+	}
 	bool made = run.System == Protocol::Package ? makePrivateDirectoryIn(run.To.FeedbackDir, error) : makePrivateDirectory(error);
 	if (!made) {
 		closeJuryFiles(jury);

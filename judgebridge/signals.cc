@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "judgerun.h"
+#include "keeper.h"
 #include "privatedir.h"
 
 const int EndingSignals[9] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE };
@@ -40,6 +41,7 @@ static void
 onSignal(int sig)
 {
 	endJudgeNow();
+	endChildren();
 	removePrivateDirectoryNow();
 	signal(sig, SIG_DFL);
 	raise(sig);

@@ -11,8 +11,8 @@ extern const int EndingSignals[9];
 
 // From now on the ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
 // SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE) end the judge's whole
-// process group and remove the private directory before the bridge ends by
-// the same signal. SIGXFSZ is ignored, so that a write past a file-size
+// process group and every orphan it left, and remove the private directory,
+// before the process ends by the same signal. SIGXFSZ is ignored, so that a write past a file-size
 // limit fails with EFBIG and is reported instead of ending the bridge.
 // SIGCHLD gets its default, so that the judge's exit status is there to
 // read.

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -972,7 +975,7 @@ TEST(JudgeBridgeFaults, SignalsAtAnyMoment)
 	}
 }
 
-// A bridge killed outright cannot clean up, but its judge ends with it.
+// A bridge killed outright: its judge ends with it.
 TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
 {
 	FakeJudging s;
@@ -993,6 +996,125 @@ TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
 	int status;
 	waitpid(pid, &status, 0);
 	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+}
+
+// Reaps whatever comes to this process, a subreaper while the test runs,
+// until nothing is left, and gives the names of all it reaped (their
+// /proc/PID/comm). A bridge killed outright leaves its keeper, which ends
+// everything below it before it ends itself: any other name is an orphan.
+std::vector<std::string>
+reapedOrphans()
+{
+	std::vector<std::string> names;
+	for (;;) {
+		siginfo_t info;
+		memset(&info, 0, sizeof info);
+		if (waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0) {
+			if (errno == EINTR)
+				continue;
+			return names;
+		}
+		std::string comm = readFile("/proc/" + std::to_string(info.si_pid) + "/comm");
+		names.push_back(comm.substr(0, comm.find('\n')));
+		waitpid(info.si_pid, nullptr, 0);
+	}
+}
+
+// Starts the bridge in a child, in dir with TMPDIR tmp, standard error to
+// /dev/null, with the given words.
+pid_t
+startBridge(const Judging &s, const std::string &program, std::vector<std::string> args)
+{
+	args.insert(args.begin(), program);
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(s.dir.path().c_str()) != 0)
+			_exit(100);
+		setenv("TMPDIR", s.tmp.c_str(), 1);
+		int null = open("/dev/null", O_WRONLY);
+		dup2(null, 2);
+		std::vector<char *> argv;
+		for (std::string &a : args)
+			argv.push_back(a.data());
+		argv.push_back(nullptr);
+		execv(argv[0], argv.data());
+		_exit(101);
+	}
+	return pid;
+}
+
+// Whether a diff runs on a file of this directory now.
+bool
+diffRunsIn(const std::string &dir)
+{
+	for (const std::string &entry : Judging::entries("/proc")) {
+		if (entry.find_first_not_of("0123456789") != std::string::npos)
+			continue;
+		std::string cmd = readFile("/proc/" + entry + "/cmdline");
+		if (cmd.rfind("diff", 0) == 0 && cmd.find(dir) != std::string::npos)
+			return true;
+	}
+	return false;
+}
+
+// SIGKILL at any moment of plainjudge's run on large files, by a bounded
+// loop that varies the moment by work done: diff, which plainjudge starts
+// and which knows nothing of the bridge, never outlives it, and the
+// private directory goes too.
+TEST(JudgeBridgeFaults, KilledBridgeLeavesNoDiffRunning)
+{
+	Judging s;
+	std::string big;
+	for (int i = 0; i < 1 << 20; i++)
+		big += "1 2 3\n";
+	s.dir.write("big.ans", big);
+	s.dir.write("big.out", big + "4\n");
+	ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+	for (int i = 0; i < 40; i++) {
+		pid_t pid = startBridge(s, Bridge, { "testlib", "plainjudge", "x", "big.out", "big.ans" });
+		volatile unsigned spin = 0;
+		for (unsigned k = 0; k < (unsigned)(i % 8) * 300000u; k++)
+			spin = spin + 1;
+		// Every fourth run waits until diff runs.
+		if (i % 4 == 3) {
+			for (int k = 0; k < 5000 && !diffRunsIn(s.dir.path()); k++)
+				usleep(1000);
+		}
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+		for (const std::string &name : reapedOrphans())
+			EXPECT_EQ(name, "judgebridge") << "run " << i;
+		ASSERT_TRUE(s.nothingLeft()) << "run " << i;
+	}
+	prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A process the judge starts in the background with its standard streams
+// closed holds nothing the bridge waits on; it is ended all the same, when
+// the judge ends and when the bridge is killed outright.
+TEST(JudgeBridgeFaults, BackgroundProcessWithClosedStreamsEnds)
+{
+	FakeJudging s;
+	const std::string background = "\"$(dirname \"$0\")/sleeper\" 1000 <&- >&- 2>&- &\n";
+	s.judge("tripjudge", background + "printf '0\\r\\nOK\\r\\n' > res.out\n");
+	RunResult r = s.run({ "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" });
+	EXPECT_EQ(r.exitStatus, 0) << r.err;
+	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+	EXPECT_TRUE(s.nothingLeft());
+
+	s.judge("tripjudge", background + "exec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+	pid_t pid = startBridge(s, s.copy, { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" });
+	for (int k = 0; k < 5000 && s.leftRunningNow().size() < 2; k++)
+		usleep(1000);
+	kill(pid, SIGKILL);
+	waitpid(pid, nullptr, 0);
+	// Counted (and ended) first, as an orphan sleeper would never end.
+	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+	for (const std::string &name : reapedOrphans())
+		EXPECT_EQ(name, "judgebridge");
+	prctl(PR_SET_CHILD_SUBREAPER, 0);
+	EXPECT_TRUE(s.nothingLeft());
 }
 
 // The judge starts with an empty signal mask and the default handlers,
