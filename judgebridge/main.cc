@@ -100,6 +100,21 @@ fail(const Invocation &run, const std::string &why)
 	return report(run.System, Outcome{ Result::JudgeFailure, why }, run.JudgeName, run.To);
 }
 
+// A command line that does not fit past the protocol: the judge failure
+// and the usage message. testlib's checkers open standard error with the
+// FAIL line, which a system that shows one line shows; the others have the
+// usage first.
+static int
+failWithUsage(const Invocation &run, const std::string &why)
+{
+	if (run.System != Protocol::Testlib)
+		fputs(usageText, stderr);
+	int status = fail(run, why);
+	if (run.System == Protocol::Testlib)
+		fputs(usageText, stderr);
+	return status;
+}
+
 // --help and --version; false when the command line is neither.
 static bool
 answersAbout(int argc, char *argv[], int &status)
@@ -151,13 +166,11 @@ readCommandLine(int argc, char *argv[], Invocation &run, int &status)
 	} else if (run.JudgeName == "tripjudge") {
 		run.Judge = JudgeKind::Trip;
 	} else {
-		fputs(usageText, stderr);
-		status = fail(run, "unknown judge \"" + run.JudgeName + "\"");
+		status = failWithUsage(run, "unknown judge \"" + run.JudgeName + "\"");
 		return false;
 	}
 	if (!read) {
-		fputs(usageText, stderr);
-		status = fail(run, error + " for protocol " + argv[i]);
+		status = failWithUsage(run, error + " for protocol " + argv[i]);
 		return false;
 	}
 	return true;

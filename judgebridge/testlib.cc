@@ -2,25 +2,22 @@
 // "[--testset T] [--group G] input output answer [result_file [-appes]]";
 // exit 0, 1, 2 or 3, the message on standard error or in the result file.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "hostio.h"
+#include "newfile.h"
 #include "protocol.h"
 
 // The words of testlib's command line: "--testset T" and "--group G" may
-// stand anywhere and are taken out; then input, output, answer, and an
-// optional result file with an optional "-appes" after it.
+// stand anywhere and are taken out (a test set must be named, a group may
+// be empty); then input, output, answer, and an optional result file with
+// an optional "-appes" (or "-APPES") after it.
 bool
 readTestlibWords(const std::vector<std::string> &words, Files &f, Destination &to, std::string &error)
 {
 	std::vector<const std::string *> positional;
 	for (size_t i = 0; i < words.size(); i++) {
 		if (words[i] == "--testset" || words[i] == "--group") {
-			if (i + 1 >= words.size()) {
+			if (i + 1 >= words.size() || (words[i] == "--testset" && words[i + 1].empty())) {
 				error = "malformed command line: " + words[i] + " without a value";
 				return false;
 			}
@@ -34,7 +31,7 @@ readTestlibWords(const std::vector<std::string> &words, Files &f, Destination &t
 		    " paths where input, output, answer and an optional result file are expected";
 		return false;
 	}
-	if (positional.size() == 5 && *positional[4] != "-appes") {
+	if (positional.size() == 5 && *positional[4] != "-appes" && *positional[4] != "-APPES") {
 		error = "malformed command line: \"" + *positional[4] + "\" after the result file, where only -appes may stand";
 		return false;
 	}
@@ -93,12 +90,13 @@ testlibLine(const Outcome &o, const std::string &judgeName)
 	return std::string(testlibForm(o.Kind).Words) + " " + testlibMessage(o, judgeName) + "\n";
 }
 
-// The message is element content: only these three bytes need a form.
+// The message is element content: the bytes of markup take their
+// entities, and control bytes become "." as testlib's checkers write them.
 static std::string
 xmlEscaped(const std::string &s)
 {
 	std::string e;
-	for (char c : s) {
+	for (unsigned char c : s) {
 		switch (c) {
 		case '&':
 			e += "&amp;";
@@ -109,11 +107,43 @@ xmlEscaped(const std::string &s)
 		case '>':
 			e += "&gt;";
 			break;
+		case '"':
+			e += "&quot;";
+			break;
 		default:
-			e += c;
+			e += c < 32 ? '.' : (char)c;
 		}
 	}
 	return e;
+}
+
+// The result file as testlib's checkers leave it: with -appes an XML
+// document, else the message alone, without the words that open the line
+// on standard error and without a line end.
+static std::string
+resultText(const Outcome &o, const std::string &judgeName, bool appes)
+{
+	std::string message = testlibMessage(o, judgeName);
+	if (!appes)
+		return message;
+	return std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"") + testlibForm(o.Kind).XmlOutcome + "\">" +
+	    xmlEscaped(message) + "</result>\n";
+}
+
+// The result file is made new as judgemessage.txt is: never through a link
+// planted under its name, never waiting on a fifo there, whole or not at
+// all.
+static bool
+writeResultFile(const std::string &path, const std::string &text, std::string &error)
+{
+	size_t slash = path.rfind('/');
+	std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+	std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+	if (name.empty()) {
+		error = "cannot write " + path + ": it names a directory";
+		return false;
+	}
+	return replaceFile(dir, name, text, error);
 }
 
 int
@@ -125,14 +155,9 @@ reportTestlib(const Outcome &o, const std::string &judgeName, const Destination 
 		fputs(line.c_str(), stderr);
 		return form.Status;
 	}
-	std::string text = to.Appes ? std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"") + form.XmlOutcome + "\">" +
-		xmlEscaped(testlibMessage(o, judgeName)) + "</result>\n"
-				    : line;
-	int fd = open(to.ResultFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	int err = errno;
-	bool ok = fd >= 0 && writeAndClose(fd, text.data(), text.size(), err);
-	if (!ok) {
-		fprintf(stderr, "FAIL cannot write the result file %s: %s; the outcome was: %s", to.ResultFile.c_str(), strerror(err), line.c_str());
+	std::string error;
+	if (!writeResultFile(to.ResultFile, resultText(o, judgeName, to.Appes), error)) {
+		fprintf(stderr, "FAIL the result file: %s; the outcome was: %s", error.c_str(), line.c_str());
 		return testlibForm(Result::JudgeFailure).Status;
 	}
 	fputs("See file to check exit message\n", stderr);

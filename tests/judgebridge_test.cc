@@ -501,7 +501,13 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		     { "pairs first", { "--testset", "tests", "--group", "g1", "trip.in", "ok.out", "trip.ans" }, 0, "ok OK\n", "" },
 		     { "pairs between", { "trip.in", "--group", "g1", "wa.out", "--testset", "t", "trip.ans" }, 1, "wrong answer Wrong answer\n", "" },
 		     { "pairs last", { "trip.in", "ok.out", "trip.ans", "--testset", "t" }, 0, "ok OK\n", "" },
-		     { "result file", { "trip.in", "wa.out", "trip.ans", "res.txt" }, 1, "See file to check exit message\n", "wrong answer Wrong answer\n" },
+		     // Without -appes the result file holds the message alone, as
+		     // testlib's checkers leave it.
+		     { "result file", { "trip.in", "wa.out", "trip.ans", "res.txt" }, 1, "See file to check exit message\n", "Wrong answer" },
+		     { "APPES in capitals", { "trip.in", "ok.out", "trip.ans", "res.txt", "-APPES" }, 0, "See file to check exit message\n",
+			     xml + "<result outcome = \"accepted\">OK</result>\n" },
+		     { "empty group", { "--group", "", "trip.in", "ok.out", "trip.ans" }, 0, "ok OK\n", "" },
+		     { "empty test set", { "--testset", "", "trip.in", "ok.out", "trip.ans" }, 3, "FAIL malformed command line: --testset without a value", "" },
 		     { "appes accepted", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes" }, 0, "See file to check exit message\n",
 			     xml + "<result outcome = \"accepted\">OK</result>\n" },
 		     { "appes wrong answer", { "--group", "g", "trip.in", "wa.out", "trip.ans", "res.txt", "-appes" }, 1, "See file to check exit message\n",
@@ -513,7 +519,9 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		     { "appes fail on the jury's side, escaped", { "trip.in", "ok.out", "<a&b>", "res.txt", "-appes" }, 3, "See file to check exit message\n",
 			     xml + "<result outcome = \"fail\">cannot open the jury's answer &lt;a&amp;b&gt;: No such file or directory</result>\n" },
 		     { "appes, quotes in element content", { "trip.in", "ok.out", "q\"'&.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
-			     xml + "<result outcome = \"fail\">cannot open the jury's answer q\"'&amp;.ans: No such file or directory</result>\n" },
+			     xml + "<result outcome = \"fail\">cannot open the jury's answer q&quot;'&amp;.ans: No such file or directory</result>\n" },
+		     { "appes, a control byte", { "trip.in", "ok.out", "a\tb.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
+			     xml + "<result outcome = \"fail\">cannot open the jury's answer a.b.ans: No such file or directory</result>\n" },
 		     { "testset without value", { "trip.in", "ok.out", "trip.ans", "--testset" }, 3, "FAIL malformed command line: --testset without a value", "" },
 		     { "two paths", { "trip.in", "ok.out" }, 3, "FAIL malformed command line: 2 paths", "" },
 		     { "six paths", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes", "more" }, 3, "FAIL malformed command line: 6 paths", "" },
@@ -527,12 +535,47 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		EXPECT_EQ(r.exitStatus, row.status) << row.name << ": " << r.err;
 		if (row.status == 3 && row.resultFile.empty()) {
 			EXPECT_NE(r.err.find(row.err), std::string::npos) << row.name << ": " << r.err;
+			// The FAIL line first: a system that shows one line shows it.
+			EXPECT_EQ(r.err.rfind("FAIL ", 0), 0u) << row.name << ": " << r.err;
 		} else {
 			EXPECT_EQ(r.err, row.err) << row.name;
 		}
 		EXPECT_EQ(readFile(s.dir.file("res.txt")), row.resultFile) << row.name;
 		EXPECT_EQ(fileExists(s.dir.file("res.txt")), !row.resultFile.empty()) << row.name;
 		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+}
+
+// The result file is made new as judgemessage.txt is: a symbolic or hard
+// link planted under its name leaves the file it points at as it was, a
+// fifo there never blocks, and a longer old message is gone whole.
+TEST(JudgeBridgeTestlib, ResultFilePlanted)
+{
+	struct Row {
+		const char *name;
+		void (*plant)(const Judging &s);
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "symbolic link", [](const Judging &s) { ASSERT_EQ(symlink(s.dir.file("trip.in").c_str(), s.dir.file("res.txt").c_str()), 0); } },
+		     { "hard link", [](const Judging &s) { ASSERT_EQ(link(s.dir.file("trip.in").c_str(), s.dir.file("res.txt").c_str()), 0); } },
+		     { "fifo", [](const Judging &s) { ASSERT_EQ(mkfifo(s.dir.file("res.txt").c_str(), 0644), 0); } },
+		     { "longer file", [](const Judging &s) { s.dir.write("res.txt", std::string(1000, 'x') + "\n"); } },
+	     }) {
+		Judging s;
+		row.plant(s);
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", s.tmp } };
+		o.hangGuardSeconds = 60;
+		RunResult r = runProgram({ Bridge, "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans", "res.txt" }, o);
+		EXPECT_EQ(r.exitStatus, 1) << row.name << ": " << r.err;
+		EXPECT_EQ(readFile(s.dir.file("res.txt")), "Wrong answer") << row.name;
+		struct stat st;
+		ASSERT_EQ(lstat(s.dir.file("res.txt").c_str(), &st), 0);
+		EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1) << row.name;
+		EXPECT_EQ(readFile(s.dir.file("trip.in")), Example) << row.name;
+		for (const std::string &name : Judging::entries(s.dir.path()))
+			EXPECT_NE(name.rfind(".res.txt.", 0), 0u) << row.name << ": " << name << " was left behind";
 	}
 }
 
