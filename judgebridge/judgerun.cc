@@ -238,8 +238,8 @@ waitForJudge(pid_t pid, JudgeRun &run)
 		run.Signal = WTERMSIG(status);
 }
 
-JudgeRun
-runJudge(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge)
+static JudgeRun
+runWith(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge)
 {
 	JudgeRun run;
 	std::vector<char *> argv = pointers(words);
@@ -308,6 +308,16 @@ runJudge(const std::string &program, const std::vector<std::string> &words, cons
 		return run;
 	// Only now, with the judge gone, is res.out looked at.
 	run.HasVerdictFile = slurp(inPrivateDirectory("res.out"), run.VerdictFile);
+	return run;
+}
+
+JudgeRun
+runJudge(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge,
+    int judgeKeeps)
+{
+	JudgeRun run = runWith(program, words, environment, stdinToJudge);
+	if (judgeKeeps >= 0)
+		close(judgeKeeps);
 	return run;
 }
 

@@ -26,7 +26,10 @@ bool judgeEnvironment(std::vector<std::string> &env, std::string &error);
 // Runs the judge in the private directory with the given words and
 // environment and waits for it and everything it started. With
 // stdinToJudge the judge's standard input is the bridge's, else /dev/null.
-JudgeRun runJudge(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge);
+// judgeKeeps, unless -1, is a descriptor the judge inherits and the bridge
+// closes once the judge runs.
+JudgeRun runJudge(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge,
+    int judgeKeeps);
 
 // From a signal handler: ends the judge's whole process group, if a judge
 // runs, and waits for the judge. Async-signal-safe.

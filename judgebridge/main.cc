@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "diffstart.h"
 #include "judgerun.h"
 #include "keeper.h"
 #include "outcome.h"
@@ -248,6 +249,10 @@ placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::
 int
 main(int argc, char *argv[])
 {
+	// Run under the name diff by plainjudge, the bridge is diff's
+	// stand-in and becomes diff.
+	if (argc > 0 && isDiffStandIn(argv[0]))
+		return runDiffStandIn(argv);
 	Streams streams = holdStandardStreams();
 	int status;
 	if (answersAbout(argc, argv, status))
@@ -282,11 +287,16 @@ main(int argc, char *argv[])
 	}
 	std::vector<std::string> judgeWords, env;
 	bool stdinToJudge;
-	if (!placeFiles(run, streams, jury, judgeWords, stdinToJudge, error) || !judgeEnvironment(env, error)) {
+	int watchFd = -1, noteFd = -1;
+	if (!placeFiles(run, streams, jury, judgeWords, stdinToJudge, error) || !judgeEnvironment(env, error) ||
+	    (run.Judge == JudgeKind::Plain && !prepareDiffStandIn(env, watchFd, noteFd, error))) {
 		removePrivateDirectory();
 		return fail(run, error);
 	}
-	JudgeRun judged = runJudge(program, judgeWords, env, stdinToJudge);
+	JudgeRun judged = runJudge(program, judgeWords, env, stdinToJudge, watchFd);
 	removePrivateDirectory();
-	return report(run.System, readOutcome(run.Judge, judged), run.JudgeName, run.To);
+	Outcome outcome = readOutcome(run.Judge, judged);
+	if (run.Judge == JudgeKind::Plain)
+		outcome = checkDiffStarted(outcome, readDiffNote(noteFd));
+	return report(run.System, outcome, run.JudgeName, run.To);
 }

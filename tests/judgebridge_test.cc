@@ -911,7 +911,8 @@ TEST(JudgeBridgeFaults, JudgeStandardErrorToTheJury)
 		std::string cmsOut, cmsErr;
 	};
 	for (const Row &row : std::vector<Row>{
-		     { "plainjudge", "echo 'diff: memory exhausted' >&2; printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 2", 43,
+		     // A plainjudge whose diff ran and then told of its trouble.
+		     { "plainjudge", "diff -bBwq \"$1\" \"$2\" >/dev/null; echo 'diff: memory exhausted' >&2; printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 2", 43,
 			     "Wrong answer\nplainjudge's standard error: diff: memory exhausted\n",
 			     "wrong answer Wrong answer (plainjudge's standard error: diff: memory exhausted)", "0.0\n", "translate:wrong\n" },
 		     { "tripjudge", "printf 'one\\ntwo\\n' >&2; printf '0\\r\\nOK\\r\\n' > res.out", 42,
@@ -1039,6 +1040,74 @@ TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
 	int status;
 	waitpid(pid, &status, 0);
 	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+}
+
+// Under the bridge, a diff that plainjudge could not start at all (no
+// process under a limit of processes, a file that is no program, a missing
+// interpreter) is a judge failure with the reason, never a verdict, while
+// plainjudge alone keeps its rule and says "Wrong answer". diff's trouble
+// once it runs (here an output that is a directory) stays the verdict,
+// with diff's words for the jury.
+TEST(JudgeBridgeFaults, DiffThatCannotStartIsAJudgeFailure)
+{
+	struct Row {
+		const char *name;
+		const char *diff;	// a diff first on PATH; nullptr: the system's, under a limit of processes
+		std::string reason;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "no process", nullptr, "plainjudge could not start diff: no process could be made for it, or it could not be loaded" },
+		     { "not a program", "\x7f" "ELF, but not really\n", "plainjudge could not start diff: Exec format error" },
+		     { "no interpreter", "#!/nonexistent/interpreter\n", "plainjudge could not start diff: No such file or directory" },
+	     }) {
+		FakeJudging s;
+		chmod(s.dir.path().c_str(), 0755);
+		chmod(s.tmp.c_str(), 0777);
+		chmod(s.feedback.c_str(), 0777);
+		writeFile(s.bin + "/plainjudge", readFile(row.diff == nullptr ? NPROCLIMIT_PATH : PLAINJUDGE_PATH));
+		chmod((s.bin + "/plainjudge").c_str(), 0755);
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", s.tmp } };
+		o.unprivileged = row.diff == nullptr;
+		if (row.diff != nullptr) {
+			mkdir(s.dir.file("tools").c_str(), 0755);
+			writeFile(s.dir.file("tools/diff"), row.diff);
+			chmod(s.dir.file("tools/diff").c_str(), 0755);
+			o.env["PATH"] = s.dir.file("tools") + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+		}
+		auto run = [&](std::vector<std::string> args, const std::string &in = "") {
+			args.insert(args.begin(), s.copy);
+			RunOptions with = o;
+			if (!in.empty())
+				with.stdinFile = s.dir.file(in);
+			return runProgram(args, with);
+		};
+		RunResult t = run({ "testlib", "plainjudge", "x", "plain-ok.out", "plain.ans" });
+		EXPECT_EQ(t.exitStatus, 3) << row.name;
+		EXPECT_EQ(t.err, "FAIL " + row.reason + "\n") << row.name;
+		RunResult e = run({ "ejudge", "plainjudge", "x", "plain-ok.out", "plain.ans" });
+		EXPECT_EQ(e.exitStatus, 6) << row.name;
+		RunResult m = run({ "cms", "plainjudge", "x", "plain.ans", "plain-ok.out" });
+		EXPECT_EQ(m.exitStatus, 1) << row.name;
+		EXPECT_EQ(m.out, "") << row.name;
+		RunResult p = run({ "package", "plainjudge", "x", "plain.ans", s.feedback }, "plain-ok.out");
+		EXPECT_EQ(p.exitStatus, 1) << row.name;
+		EXPECT_EQ(s.feedbackText(), "judge error: " + row.reason + "\n") << row.name;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+		// plainjudge alone, in a directory of its own, under the same
+		// conditions.
+		RunOptions alone = o;
+		alone.cwd = s.tmp;
+		RunResult a = runProgram({ s.bin + "/plainjudge", s.dir.file("plain.ans"), s.dir.file("plain-ok.out") }, alone);
+		EXPECT_EQ(a.exitStatus, 2) << row.name;
+		EXPECT_EQ(readFile(s.tmp + "/res.out"), "2\r\nWrong answer\r\n") << row.name;
+		unlink((s.tmp + "/res.out").c_str());
+	}
+	Judging s;
+	RunResult t = s.bridge({ "testlib", "plainjudge", "x", "tmp", "plain.ans" });
+	EXPECT_EQ(t.exitStatus, 1) << t.err;
+	EXPECT_EQ(t.err.rfind("wrong answer Wrong answer (plainjudge's standard error: diff: ", 0), 0u) << t.err;
 }
 
 // Reaps whatever comes to this process, a subreaper while the test runs,
