@@ -188,6 +188,13 @@ placeOutputFile(Placement &at, const char *path, std::string &word)
 	int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 	if (fd < 0)
 		return true;
+	// A directory holds no text to convert: the judge meets it as it
+	// would without the conversion.
+	struct stat st;
+	if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+		close(fd);
+		return wordForJudge(path, "output", at.Longest, word, at.Error);
+	}
 	bool sourceFailed = false;
 	bool ok = copyIntoPrivateDirectory(fd, "output", true, "the contestant's output", at.Error, &sourceFailed);
 	close(fd);

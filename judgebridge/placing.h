@@ -24,7 +24,8 @@ bool placeJuryFile(Placement &at, int fd, const char *path, const char *name, co
 // The contestant's output named by a path: its path, or with the
 // conversion a converted copy. An output that cannot be read reaches the
 // judge as a missing one, its verdict the contestant's; only a failure to
-// hold the copy is the host's.
+// hold the copy is the host's. A directory reaches the judge by its path
+// with the conversion too, as it does without it.
 bool placeOutputFile(Placement &at, const char *path, std::string &word);
 
 // The contestant's output on standard input: a regular file is read by the

@@ -317,6 +317,66 @@ TEST(JudgeBridge, AnyPath)
 	EXPECT_EQ(plain.out, "1.0\n");
 }
 
+// Paths that reach tripjudge, which keeps at most 79 bytes of a name and
+// splits its command line at blanks: one holding a tab, one of exactly 80
+// bytes and one of 79, each of the three files.
+TEST(JudgeBridge, PathsAtTripjudgesEdges)
+{
+	for (size_t length : { (size_t)79, (size_t)80, (size_t)0 }) {
+		Judging s;
+		auto named = [&](const std::string &what) {
+			std::string start = s.dir.path() + "/" + what;
+			if (length == 0)
+				return start + "\twith a tab";
+			return start + std::string(length - start.size(), 'x');
+		};
+		std::string in = named("i"), out = named("o"), ans = named("a");
+		ASSERT_TRUE(length == 0 || in.size() == length) << in;
+		writeFile(in, Example);
+		writeFile(ans, J220);
+		writeFile(out, lines({ "220", "A 1", Home + " 4" }));
+		RunResult t = s.bridge({ "testlib", "tripjudge", in, out, ans });
+		EXPECT_EQ(t.exitStatus, 0) << length << ": " << t.err;
+		EXPECT_EQ(t.err, "ok OK\n") << length;
+		writeFile(out, lines({ "220", "A 5", Home + " 4" }));
+		RunResult w = s.bridge({ "testlib", "tripjudge", in, out, ans });
+		EXPECT_EQ(w.err, "wrong answer Wrong answer\n") << length;
+		EXPECT_TRUE(s.nothingLeft());
+	}
+}
+
+// A regular file on standard input that is not at its start is judged
+// from where it stands, by both judges.
+TEST(JudgeBridge, StandardInputFromWhereItStands)
+{
+	Judging s;
+	const std::string skipped = "this part was read already\n";
+	s.dir.write("trip-at.out", skipped + lines({ "220", "A 1", Home + " 4" }));
+	s.dir.write("plain-at.out", skipped + "1 2 3\n");
+	for (bool trip : { true, false }) {
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int in = open(trip ? "trip-at.out" : "plain-at.out", O_RDONLY);
+			if (in < 0 || lseek(in, (off_t)skipped.size(), SEEK_SET) != (off_t)skipped.size())
+				_exit(102);
+			dup2(in, 0);
+			if (trip)
+				execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", s.feedback.c_str(), (char *)nullptr);
+			else
+				execl(Bridge.c_str(), Bridge.c_str(), "package", "plainjudge", "x", "plain.ans", s.feedback.c_str(), (char *)nullptr);
+			_exit(101);
+		}
+		int status;
+		waitpid(pid, &status, 0);
+		ASSERT_TRUE(WIFEXITED(status)) << status;
+		EXPECT_EQ(WEXITSTATUS(status), 42) << (trip ? "tripjudge: " : "plainjudge: ") << s.feedbackText();
+	}
+	EXPECT_TRUE(s.nothingLeft());
+}
+
 TEST(JudgeBridge, LargeOutputOnStandardInput)
 {
 	Judging s;
@@ -483,6 +543,40 @@ TEST(JudgeBridgeText, Utf8Conversion)
 	// An output that cannot be read is the contestant's missing output.
 	EXPECT_EQ(s.bridge({ "--text", "utf8", "testlib", "tripjudge", "trip.in", "absent.out", "trip.ans" }).err, "wrong output format Wrong output format\n");
 	EXPECT_EQ(s.bridge({ "--text", "latin1", "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }).exitStatus, 64);
+}
+
+// --text utf8 at the edges: a file that ends inside a UTF-8 sequence keeps
+// those bytes (a jury answer "220\xD0" is not 220), and an output path that
+// names a directory gives the verdict it gives without the option.
+TEST(JudgeBridgeText, Utf8Edges)
+{
+	Judging s;
+	s.dir.write("cut.ans", "220\xD0");
+	s.dir.write("cut.out", "220\xD0\r\nA 1\r\n" + Home + " 4\r\n");
+	mkdir(s.dir.file("adir").c_str(), 0755);
+	struct Row {
+		const char *name;
+		std::vector<std::string> args;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "answer cut inside a sequence", { "testlib", "tripjudge", "trip.in", "ok.out", "cut.ans" } },
+		     { "output cut inside a sequence", { "testlib", "tripjudge", "trip.in", "cut.out", "trip.ans" } },
+		     { "plainjudge, answer cut inside a sequence", { "testlib", "plainjudge", "x", "plain-ok.out", "cut.ans" } },
+		     { "output a directory, tripjudge", { "testlib", "tripjudge", "trip.in", "adir", "trip.ans" } },
+		     { "output a directory, plainjudge", { "testlib", "plainjudge", "x", "adir", "plain.ans" } },
+		     { "output a directory, cms", { "cms", "tripjudge", "trip.in", "trip.ans", "adir" } },
+	     }) {
+		RunResult without = s.bridge(row.args);
+		std::vector<std::string> args = { "--text", "utf8" };
+		args.insert(args.end(), row.args.begin(), row.args.end());
+		RunResult with = s.bridge(args);
+		EXPECT_EQ(with.exitStatus, without.exitStatus) << row.name << ": " << with.err << " | " << without.err;
+		EXPECT_EQ(with.out, without.out) << row.name;
+		// The verdict's line; diff's words for the jury name the
+		// converted copy of the answer.
+		EXPECT_EQ(with.err.substr(0, with.err.find(" (")), without.err.substr(0, without.err.find(" ("))) << row.name;
+	}
+	EXPECT_TRUE(s.nothingLeft());
 }
 
 // testlib's whole command line: --testset and --group pairs anywhere, a
@@ -918,6 +1012,11 @@ TEST(JudgeBridgeFaults, JudgeStandardErrorToTheJury)
 		     { "tripjudge", "printf 'one\\ntwo\\n' >&2; printf '0\\r\\nOK\\r\\n' > res.out", 42,
 			     "OK\ntripjudge's standard error: one\ntripjudge's standard error: two\n", "ok OK (tripjudge's standard error: one; two)", "1.0\n",
 			     "translate:success\n" },
+		     // A format error: CMS shows the judge's words, never its
+		     // standard error.
+		     { "tripjudge", "echo secret >&2; printf '2\\r\\nWrong output format\\r\\n' > res.out", 43,
+			     "Wrong output format\ntripjudge's standard error: secret\n", "wrong output format Wrong output format (tripjudge's standard error: secret)",
+			     "0.0\n", "Wrong output format\n" },
 		     { "tripjudge", "echo oops >&2; exit 7", 1, "judge error: tripjudge ended with exit status 7\ntripjudge's standard error: oops\n",
 			     "FAIL tripjudge ended with exit status 7 (tripjudge's standard error: oops)", "",
 			     "judgebridge: tripjudge ended with exit status 7 (tripjudge's standard error: oops)\n" },
