@@ -84,13 +84,7 @@ onSignalToBridge(int sig)
 		}
 	}
 	endChildren();
-	signal(sig, SIG_DFL);
-	raise(sig);
-	sigset_t set;
-	sigemptyset(&set);
-	sigaddset(&set, sig);
-	sigprocmask(SIG_UNBLOCK, &set, nullptr);
-	_exit(128 + sig);
+	endBySignal(sig);
 }
 
 // In the keeper, just made: false when the bridge has already gone.

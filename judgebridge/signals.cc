@@ -37,12 +37,9 @@ defaultEndingSignals()
 		signal(sig, SIG_DFL);
 }
 
-static void
-onSignal(int sig)
+void
+endBySignal(int sig)
 {
-	endJudgeNow();
-	endChildren();
-	removePrivateDirectoryNow();
 	signal(sig, SIG_DFL);
 	raise(sig);
 	sigset_t set;
@@ -50,6 +47,15 @@ onSignal(int sig)
 	sigaddset(&set, sig);
 	sigprocmask(SIG_UNBLOCK, &set, nullptr);
 	_exit(128 + sig);
+}
+
+static void
+onSignal(int sig)
+{
+	endJudgeNow();
+	endChildren();
+	removePrivateDirectoryNow();
+	endBySignal(sig);
 }
 
 void

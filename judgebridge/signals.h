@@ -22,6 +22,11 @@ void guardSignals();
 // them; async-signal-safe, for the child between vfork and exec.
 void defaultEndingSignals();
 
+// Ends the process by sig, with its default action, from the signal's
+// handler: what a caller reads is that the process died of it.
+// Async-signal-safe.
+[[noreturn]] void endBySignal(int sig);
+
 // Holds the ending signals off for the life of the object: the steps
 // between making something and noting that it exists (or removing it) must
 // not be split by the handler.
