@@ -92,7 +92,11 @@ static bool
 tieKeeper(pid_t bridge)
 {
 	guardSignals();
-	setpgid(0, 0);
+	// Out of the bridge's process group, a kill of that group leaves the
+	// keeper to clean up. On a terminal it stays: a process outside the
+	// terminal's foreground group that reads it would be stopped.
+	if (!isatty(0) && !isatty(1) && !isatty(2))
+		setpgid(0, 0);
 	prctl(PR_SET_CHILD_SUBREAPER, 1);
 	// The bridge's death, however it comes, reaches the keeper as SIGTERM,
 	// which it catches like any ending signal.

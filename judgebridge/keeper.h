@@ -1,6 +1,7 @@
 // The judging runs in a child of the bridge, its keeper: a subreaper (what
 // the judge leaves behind when its parent ends comes to the keeper, not to
-// the system), in a process group of its own, tied to the bridge's life.
+// the system), in a process group of its own (unless a standard stream is
+// a terminal), tied to the bridge's life.
 // However the bridge ends, SIGKILL included, the keeper ends the judge and
 // everything below it and removes the private directory, and a keeper that
 // is itself killed leaves its orphans to the bridge, which ends them.
