@@ -80,7 +80,19 @@ onSignalToBridge(int sig)
 	pid_t pid = keeperPid;
 	if (pid > 0) {
 		kill(pid, sig);
-		while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+		// A keeper stopped meanwhile (SIGSTOP, or a sanitizer build's
+		// leak check whose tracer the signal ended) is woken to clean
+		// up, rather than waited on for ever.
+		for (;;) {
+			int st;
+			pid_t got = waitpid(pid, &st, WUNTRACED);
+			if (got < 0 && errno == EINTR)
+				continue;
+			if (got == pid && WIFSTOPPED(st)) {
+				kill(pid, SIGCONT);
+				continue;
+			}
+			break;
 		}
 	}
 	endChildren();

@@ -673,6 +673,45 @@ TEST(JudgeBridgeTestlib, ResultFilePlanted)
 	}
 }
 
+// Signals at every moment of a judging with a result file, by a bounded
+// loop that varies the moment by work done: the file holds its old message
+// or the whole new one, never a part, and no fresh name stays behind.
+TEST(JudgeBridgeTestlib, ResultFileWholeUnderSignals)
+{
+	Judging s;
+	const std::string old = std::string(300, 'o') + "\n";
+	const int signals[] = { SIGTERM, SIGINT, SIGHUP, SIGUSR1 };
+	int renewed = 0;
+	for (int i = 0; i < 120; i++) {
+		s.dir.write("res.txt", old);
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int null = open("/dev/null", O_WRONLY);
+			dup2(null, 2);
+			rlimit none = { 0, 0 };
+			setrlimit(RLIMIT_CORE, &none);
+			execl(Bridge.c_str(), Bridge.c_str(), "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans", "res.txt", (char *)nullptr);
+			_exit(101);
+		}
+		volatile unsigned spin = 0;
+		for (unsigned k = 0; k < (unsigned)(i % 16) * 2500000u; k++)
+			spin = spin + 1;
+		kill(pid, signals[i % std::size(signals)]);
+		waitpid(pid, nullptr, 0);
+		std::string now = readFile(s.dir.file("res.txt"));
+		EXPECT_TRUE(now == old || now == "Wrong answer") << "run " << i << ": " << shown(now);
+		renewed += now == "Wrong answer";
+		for (const std::string &name : Judging::entries(s.dir.path()))
+			ASSERT_NE(name.rfind(".res.txt.", 0), 0u) << "run " << i << ": " << name << " was left behind";
+		ASSERT_TRUE(s.nothingLeft()) << "run " << i;
+	}
+	// Some runs got as far as the file: the loop reached that moment.
+	EXPECT_GT(renewed, 0);
+}
+
 // A run with limits, as a sandbox sets them.
 RunResult
 runLimited(const std::vector<std::string> &args, const std::string &cwd, const std::string &tmp, const std::string &stdinFile, rlim_t fileSize)
@@ -1325,6 +1364,28 @@ TEST(JudgeBridgeFaults, BackgroundProcessWithClosedStreamsEnds)
 	for (const std::string &name : reapedOrphans())
 		EXPECT_EQ(name, "judgebridge");
 	prctl(PR_SET_CHILD_SUBREAPER, 0);
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+// A keeper that was stopped when the bridge is signalled is woken to end
+// the judge and remove the private directory: the bridge never waits on
+// it for ever, and ends by the signal.
+TEST(JudgeBridgeFaults, StoppedKeeperIsWoken)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "exec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	pid_t pid = startBridge(s, s.copy, { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" });
+	for (int k = 0; k < 5000 && s.leftRunningNow().empty(); k++)
+		usleep(1000);
+	std::string children = readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+	ASSERT_FALSE(children.empty()) << "no keeper";
+	pid_t keeper = std::stoi(children);
+	kill(keeper, SIGSTOP);
+	kill(pid, SIGTERM);
+	int status;
+	waitpid(pid, &status, 0);
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
 	EXPECT_TRUE(s.nothingLeft());
 }
 
