@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,13 @@ std::string
 at(const TempDir &dir, int line, const std::string &text)
 {
 	return dir.file("problem") + (line > 0 ? ":" + std::to_string(line) : "") + ": " + text + "\n";
+}
+
+// The case's name, where GoogleTest would print its bytes.
+void
+PrintTo(const FaultCase &c, std::ostream *os)
+{
+	*os << c.name;
 }
 
 class Faults : public testing::TestWithParam<FaultCase> {};
