@@ -15,6 +15,7 @@
 #include "generate.h"
 #include "commandline.h"
 #include "judgetext.h"
+#include "problemcommand.h"
 #include "terminalhint.h"
 
 static constexpr int Done = 0, CannotWrite = 2;
@@ -78,9 +79,18 @@ parseRange(const char *s, int32_t high, Range *r)
 enum Knob { Seed, Cities, Density, FewDays, Price, DayCost, WorkDays, Names, Text };
 
 static bool
-setKnob(GenKnobs &knobs, bool &utf8, int knob, const char *v)
+setCount(const char *v, int low, int high, int &knob)
 {
 	long long n;
+	if (!parseNumber(v, low, high, &n))
+		return false;
+	knob = (int)n;
+	return true;
+}
+
+static bool
+setKnob(GenKnobs &knobs, bool &utf8, int knob, const char *v)
+{
 	switch (knob) {
 	case Seed: {
 		if (*v < '0' || *v > '9')
@@ -91,20 +101,11 @@ setKnob(GenKnobs &knobs, bool &utf8, int knob, const char *v)
 		return errno == 0 && *end == '\0';
 	}
 	case Cities:
-		if (!parseNumber(v, 1, 10, &n))
-			return false;
-		knobs.Cities = (int)n;
-		return true;
+		return setCount(v, 1, 10, knobs.Cities);
 	case Density:
-		if (!parseNumber(v, 0, 100, &n))
-			return false;
-		knobs.Density = (int)n;
-		return true;
+		return setCount(v, 0, 100, knobs.Density);
 	case FewDays:
-		if (!parseNumber(v, 0, 100, &n))
-			return false;
-		knobs.FewDays = (int)n;
-		return true;
+		return setCount(v, 0, 100, knobs.FewDays);
 	case Price:
 		return parseRange(v, 32767, &knobs.Price);
 	case DayCost:
@@ -122,8 +123,8 @@ setKnob(GenKnobs &knobs, bool &utf8, int knob, const char *v)
 			return false;
 		return true;
 	default:
-		utf8 = true;
-		return strcmp(v, "utf8") == 0;
+		utf8 = textFormNamed(v) == TextForm::Utf8;
+		return textFormNamed(v).has_value();
 	}
 }
 
