@@ -6,6 +6,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ostream>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -94,6 +95,13 @@ struct VerdictCase {
 	std::string cmsScore;
 	std::string cmsLine;
 };
+
+// The case's name, where GoogleTest would print its bytes.
+void
+PrintTo(const VerdictCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class BridgeVerdicts : public testing::TestWithParam<VerdictCase> {};
 
