@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ostream>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -97,6 +98,13 @@ struct VerdictCase {
 	std::string cmsScore;
 	std::string cmsLine;
 };
+
+// The case's name, where GoogleTest would print its bytes.
+void
+PrintTo(const VerdictCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class BridgeVerdicts : public testing::TestWithParam<VerdictCase> {};
 
