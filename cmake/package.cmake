@@ -3,6 +3,39 @@
 set(JUDGE_PACKAGE_MAINTAINER "Contest judges maintainers <judges@maintainers.invalid>"
   CACHE STRING "The Maintainer field of the Debian package: \"Name <address>\"")
 
+# The package's copyright file, in Debian's machine-readable format, at
+# share/doc/judges/copyright. Who holds the copyright and under which
+# licence are the distributor's to state; the defaults name the project and
+# grant nothing beyond what the holder allows.
+set(JUDGE_PACKAGE_COPYRIGHT "2026 The contest judges project"
+  CACHE STRING "The Copyright field of the Debian package's copyright file")
+set(JUDGE_PACKAGE_LICENSE "none-granted"
+  CACHE STRING "The licence's short name in the Debian package's copyright file")
+set(JUDGE_PACKAGE_LICENSE_FILE ""
+  CACHE FILEPATH "A file with the licence's text for the Debian package's copyright file")
+if(JUDGE_PACKAGE_LICENSE_FILE)
+  # The format's continuation lines: a blank first, "." for an empty line.
+  file(STRINGS ${JUDGE_PACKAGE_LICENSE_FILE} licence_lines)
+  set(JUDGE_PACKAGE_LICENSE_TEXT "")
+  foreach(line IN LISTS licence_lines)
+    if(line STREQUAL "")
+      set(line ".")
+    endif()
+    string(APPEND JUDGE_PACKAGE_LICENSE_TEXT " ${line}\n")
+  endforeach()
+else()
+  set(JUDGE_PACKAGE_LICENSE_TEXT [[
+ The project has not named a licence for its code: no permission is granted
+ beyond what the copyright holder allows. A distributor states the licence it
+ ships the package under with JUDGE_PACKAGE_LICENSE and
+ JUDGE_PACKAGE_LICENSE_FILE.
+]])
+endif()
+# configure_file ends the last line itself.
+string(REGEX REPLACE "\n+$" "" JUDGE_PACKAGE_LICENSE_TEXT "${JUDGE_PACKAGE_LICENSE_TEXT}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_PACKAGE_NAME judges)
 set(CPACK_PACKAGE_VENDOR "Contest judges maintainers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "judges for programming contests, with a bridge to the contest systems")

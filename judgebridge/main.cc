@@ -10,21 +10,22 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
-#include "hostio.h"
-#include "jail.h"
+#include "diffstart.h"
+#include "judgerun.h"
+#include "keeper.h"
 #include "outcome.h"
-#include "../plainjudge/progsearch.h"
-#include "report.h"
+#include "placing.h"
+#include "privatedir.h"
+#include "progsearch.h"
+#include "protocol.h"
 #include "self.h"
 
 // The build gives the project's version; a build by hand without it says
@@ -51,18 +52,32 @@ static const char helpText[] =
     "--text utf8 converts the files the judge reads from UTF-8 with LF line ends\n"
     "to code page 866 with CR LF on their way to the judge.\n";
 
-// The judge's files, as the contest system names them.
-struct Files {
-	const char *input = nullptr;
-	const char *answer = nullptr;
-	const char *output = nullptr;	// nullptr: standard input
-};
+namespace {
 
 // A closed standard stream gets /dev/null in its place, so that no file the
 // bridge opens lands on it; whether it was closed is kept.
 struct Streams {
-	bool closed[3] = {};
+	bool Closed[3] = {};
 };
+
+// What the command line asks for.
+struct Invocation {
+	bool Utf8 = false;
+	Protocol System;	// the contest system's protocol
+	std::string JudgeName;
+	JudgeKind Judge;
+	std::vector<std::string> Words;	// the protocol's, after JUDGE
+	Files Paths;			// pointing into Words
+	Destination To;
+};
+
+// The jury's files, opened before anything runs.
+struct JuryFiles {
+	int Answer = -1;
+	int Problem = -1;	// tripjudge's alone
+};
+
+}
 
 static Streams
 holdStandardStreams()
@@ -71,7 +86,7 @@ holdStandardStreams()
 	for (int fd = 0; fd < 3; fd++) {
 		if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
 			continue;
-		s.closed[fd] = true;
+		s.Closed[fd] = true;
 		int n = open("/dev/null", O_RDWR);
 		if (n >= 0 && n != fd)
 			close(n);
@@ -79,327 +94,209 @@ holdStandardStreams()
 	return s;
 }
 
-// The words of testlib's command line: "--testset T" and "--group G" may
-// stand anywhere and are taken out; then input, output, answer, and an
-// optional result file with an optional "-appes" after it.
-static bool
-parseTestlib(const std::vector<std::string> &words, Files &f, Destination &to, std::string &error)
+// A judge failure, reported as the protocol reports one.
+static int
+fail(const Invocation &run, const std::string &why)
 {
-	std::vector<const std::string *> positional;
-	for (size_t i = 0; i < words.size(); i++) {
-		if (words[i] == "--testset" || words[i] == "--group") {
-			if (i + 1 >= words.size()) {
-				error = "malformed command line: " + words[i] + " without a value";
-				return false;
-			}
-			i++;
-			continue;
-		}
-		positional.push_back(&words[i]);
-	}
-	if (positional.size() < 3 || positional.size() > 5) {
-		error = "malformed command line: " + std::to_string(positional.size()) +
-		    " paths where input, output, answer and an optional result file are expected";
+	return report(run.System, Outcome{ Result::JudgeFailure, why }, run.JudgeName, run.To);
+}
+
+// A command line that does not fit past the protocol: the judge failure
+// and the usage message. testlib's checkers open standard error with the
+// FAIL line, which a system that shows one line shows; the others have the
+// usage first.
+static int
+failWithUsage(const Invocation &run, const std::string &why)
+{
+	if (run.System != Protocol::Testlib)
+		fputs(usageText, stderr);
+	int status = fail(run, why);
+	if (run.System == Protocol::Testlib)
+		fputs(usageText, stderr);
+	return status;
+}
+
+// --help and --version; false when the command line is neither.
+static bool
+answersAbout(int argc, char *argv[], int &status)
+{
+	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+		fputs(usageText, stdout);
+		fputs(helpText, stdout);
+	} else if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+		printf("judgebridge %s\n", JUDGES_VERSION);
+	} else {
 		return false;
 	}
-	if (positional.size() == 5 && *positional[4] != "-appes") {
-		error = "malformed command line: \"" + *positional[4] + "\" after the result file, where only -appes may stand";
-		return false;
-	}
-	f.input = positional[0]->c_str();
-	f.output = positional[1]->c_str();
-	f.answer = positional[2]->c_str();
-	if (positional.size() >= 4) {
-		to.resultFile = *positional[3];
-		to.appes = positional.size() == 5;
-		if (to.resultFile.empty()) {
-			error = "malformed command line: an empty result file path";
+	status = fflush(stdout) == 0 ? 0 : 1;
+	return true;
+}
+
+// Reads the command line into run; false with the exit status when it
+// does not fit. A line without a protocol is a usage error (64); past the
+// protocol, a fault is the protocol's judge failure.
+static bool
+readCommandLine(int argc, char *argv[], Invocation &run, int &status)
+{
+	int i = 1;
+	if (i < argc && strcmp(argv[i], "--text") == 0) {
+		if (i + 1 >= argc || strcmp(argv[i + 1], "utf8") != 0) {
+			fprintf(stderr, "judgebridge: --text takes utf8\n%s", usageText);
+			status = 64;
 			return false;
 		}
+		run.Utf8 = true;
+		i += 2;
 	}
-	return true;
-}
-
-// The protocol's words after JUDGE; false and a reason when they do not fit.
-static bool
-parseFiles(Protocol p, const std::vector<std::string> &words, Files &f, Destination &to, std::string &error)
-{
-	if (p == Protocol::Testlib)
-		return parseTestlib(words, f, to, error);
-	if (words.size() < 3) {
-		error = "too few arguments";
+	if (argc - i < 2) {
+		fputs(usageText, stderr);
+		status = 64;
 		return false;
 	}
-	f.input = words[0].c_str();
-	switch (p) {
-	case Protocol::Package:
-		f.answer = words[1].c_str();
-		to.feedbackDir = words[2];
-		to.ignoredFlags.assign(words.begin() + 3, words.end());
-		break;
-	case Protocol::Ejudge:
-		f.output = words[1].c_str();
-		f.answer = words[2].c_str();
-		break;
-	case Protocol::Cms:
-		f.answer = words[1].c_str();
-		f.output = words[2].c_str();
-		break;
-	case Protocol::Testlib:
-		break;
+	if (!protocolNamed(argv[i], run.System)) {
+		fprintf(stderr, "judgebridge: unknown protocol \"%s\"\n%s", argv[i], usageText);
+		status = 64;
+		return false;
 	}
-	return true;
-}
-
-// A file of the jury's must open for reading as a regular file; its
-// descriptor is kept for a conversion.
-static int
-openJuryFile(const char *path, const char *what, std::string &error)
-{
-	if (*path == '\0') {
-		error = std::string(what) + " is an empty path";
-		return -1;
-	}
-	int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (fd < 0) {
-		error = std::string("cannot open ") + what + " " + path + ": " + strerror(errno);
-		return -1;
-	}
-	struct stat st;
-	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-		close(fd);
-		error = std::string(what) + " " + path + " is not a regular file";
-		return -1;
-	}
-	return fd;
-}
-
-// The words that name the judge's files: each file's own path where the
-// judge can take it, else a short name in the private directory.
-struct Placement {
-	bool utf8;
-	size_t longest;	// the longest path the judge takes as it stands
+	run.JudgeName = argv[i + 1];
+	run.Words.assign(argv + i + 2, argv + argc);
 	std::string error;
-};
-
-// A file of the jury's: its path, or with utf8 a converted copy.
-static bool
-placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word)
-{
-	bool ok;
-	if (at.utf8) {
-		word = name;
-		ok = copyIntoJail(fd, name, true, what, at.error);
+	bool read = readProtocolWords(run.System, run.Words, run.Paths, run.To, error);
+	if (run.JudgeName == "plainjudge") {
+		run.Judge = JudgeKind::Plain;
+	} else if (run.JudgeName == "tripjudge") {
+		run.Judge = JudgeKind::Trip;
 	} else {
-		ok = wordForJudge(path, name, at.longest, word, at.error);
-	}
-	close(fd);
-	return ok;
-}
-
-// The contestant's output named by a path: its path, or with utf8 a
-// converted copy. An output that cannot be read reaches the judge as a
-// missing one, its verdict the contestant's; only a failure to hold the
-// copy is the host's.
-static bool
-placeOutputFile(Placement &at, const char *path, std::string &word)
-{
-	if (!at.utf8)
-		return wordForJudge(path, "output", at.longest, word, at.error);
-	word = "output";
-	int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (fd < 0)
-		return true;
-	bool sourceFailed = false;
-	bool ok = copyIntoJail(fd, "output", true, "the contestant's output", at.error, &sourceFailed);
-	close(fd);
-	return ok || sourceFailed;
-}
-
-// The contestant's output on standard input: a regular file is read by the
-// judge where it stands; anything else, or any file with utf8, is copied.
-static bool
-placeStandardInput(Placement &at, const Streams &streams, bool &stdinToJudge, std::string &word)
-{
-	stdinToJudge = false;
-	if (streams.closed[0]) {
-		at.error = "standard input, the contestant's output, is closed";
+		status = failWithUsage(run, "unknown judge \"" + run.JudgeName + "\"");
 		return false;
 	}
-	const char *byName = at.utf8 ? nullptr : standardInputByName();
-	if (byName != nullptr) {
-		stdinToJudge = true;
-		word = byName;
-		return true;
-	}
-	word = "output";
-	return copyIntoJail(0, "output", at.utf8, "standard input", at.error);
-}
-
-// The bridge's environment for the judge, with each relative element of
-// PATH (an empty one names the current directory) made absolute: the judge
-// runs in the private directory, and plainjudge must find the very diff
-// that was checked for from the caller's directory.
-static bool
-judgeEnvironment(std::vector<std::string> &env, std::string &error)
-{
-	for (char **e = environ; *e != nullptr; e++) {
-		std::string entry = *e;
-		if (entry.rfind("PATH=", 0) != 0 || entry.size() == 5) {
-			env.push_back(entry);
-			continue;
-		}
-		std::string path = "PATH=";
-		size_t start = 5;
-		for (;;) {
-			size_t end = entry.find(':', start);
-			std::string dir = entry.substr(start, end == std::string::npos ? std::string::npos : end - start);
-			std::string absolute;
-			if (!absolutePath(dir.empty() ? "." : dir, absolute, error))
-				return false;
-			path += absolute;
-			if (end == std::string::npos)
-				break;
-			path += ':';
-			start = end + 1;
-		}
-		env.push_back(path);
+	if (!read) {
+		status = failWithUsage(run, error + " for protocol " + argv[i]);
+		return false;
 	}
 	return true;
 }
 
-static bool
-parseProtocol(const std::string &word, Protocol &p)
+static void
+closeJuryFiles(JuryFiles &jury)
 {
-	static const struct {
-		const char *name;
-		Protocol protocol;
-	} names[] = { { "package", Protocol::Package }, { "testlib", Protocol::Testlib }, { "ejudge", Protocol::Ejudge }, { "cms", Protocol::Cms } };
-	for (const auto &n : names) {
-		if (word == n.name) {
-			p = n.protocol;
-			return true;
-		}
+	if (jury.Answer >= 0)
+		close(jury.Answer);
+	if (jury.Problem >= 0)
+		close(jury.Problem);
+	jury = JuryFiles();
+}
+
+// The jury's and the host's side, checked before anything runs: a fault
+// there is a judge failure, never a verdict.
+static bool
+checkJuryAndHost(const Invocation &run, JuryFiles &jury, std::string &error)
+{
+	if ((jury.Answer = openJuryFile(run.Paths.Answer, "the jury's answer", error)) < 0)
+		return false;
+	if (run.Judge == JudgeKind::Trip && (jury.Problem = openJuryFile(run.Paths.Input, "the problem file", error)) < 0)
+		return false;
+	if (run.Judge == JudgeKind::Plain && findProgram("diff") == nullptr) {
+		error = "plainjudge would find no diff along PATH";
+		return false;
 	}
-	return false;
+	if (run.System == Protocol::Package && run.To.FeedbackDir.empty()) {
+		error = "the feedback directory is an empty path";
+		return false;
+	}
+	return true;
+}
+
+// The judge's command line: its name, then the answer, the output and
+// tripjudge's problem file, each placed in the private directory where the
+// judge cannot take its path as it stands. tripjudge keeps at most 79
+// bytes of a file's name and splits its command line at blanks;
+// plainjudge takes any path.
+static bool
+placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::vector<std::string> &judgeWords, bool &stdinToJudge,
+    std::string &error)
+{
+	Placement at{ run.Utf8, run.Judge == JudgeKind::Trip ? 79u : SIZE_MAX, std::string() };
+	std::string answerWord, problemWord, outputWord;
+	stdinToJudge = false;
+	bool ready = placeJuryFile(at, jury.Answer, run.Paths.Answer, "answer", "the jury's answer", answerWord);
+	jury.Answer = -1;
+	if (jury.Problem >= 0) {
+		if (ready)
+			ready = placeJuryFile(at, jury.Problem, run.Paths.Input, "problem", "the problem file", problemWord);
+		else
+			close(jury.Problem);
+		jury.Problem = -1;
+	}
+	if (ready && run.Paths.Output != nullptr) {
+		// The judge keeps the bridge's standard input, so that an output
+		// named by it (/dev/stdin, /proc/self/fd/0) is the same stream.
+		stdinToJudge = true;
+		ready = placeOutputFile(at, run.Paths.Output, outputWord);
+	} else if (ready) {
+		ready = placeStandardInput(at, streams.Closed[0], stdinToJudge, outputWord);
+	}
+	if (!ready) {
+		error = at.Error;
+		return false;
+	}
+	judgeWords = { run.JudgeName, answerWord, outputWord };
+	if (run.Judge == JudgeKind::Trip)
+		judgeWords.push_back(problemWord);
+	return true;
 }
 
 int
 main(int argc, char *argv[])
 {
+	// Run under the name diff by plainjudge, the bridge is diff's
+	// stand-in and becomes diff.
+	if (argc > 0 && isDiffStandIn(argv[0]))
+		return runDiffStandIn(argv);
 	Streams streams = holdStandardStreams();
-	int i = 1;
-	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-		fputs(usageText, stdout);
-		fputs(helpText, stdout);
-		return fflush(stdout) == 0 ? 0 : 1;
-	}
-	if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-		printf("judgebridge %s\n", JUDGES_VERSION);
-		return fflush(stdout) == 0 ? 0 : 1;
-	}
-	bool utf8 = false;
-	if (i < argc && strcmp(argv[i], "--text") == 0) {
-		if (i + 1 >= argc || strcmp(argv[i + 1], "utf8") != 0) {
-			fprintf(stderr, "judgebridge: --text takes utf8\n%s", usageText);
-			return 64;
-		}
-		utf8 = true;
-		i += 2;
-	}
-	if (argc - i < 2) {
-		fputs(usageText, stderr);
-		return 64;
-	}
-	Protocol protocol;
-	if (!parseProtocol(argv[i], protocol)) {
-		fprintf(stderr, "judgebridge: unknown protocol \"%s\"\n%s", argv[i], usageText);
-		return 64;
-	}
-	std::string j = argv[i + 1];
-	std::vector<std::string> words(argv + i + 2, argv + argc);
-	Files files;
-	Destination to;
-	to.stdoutClosed = streams.closed[1];
+	int status;
+	if (answersAbout(argc, argv, status))
+		return status;
+	Invocation run;
+	run.To.StdoutClosed = streams.Closed[1];
+	if (!readCommandLine(argc, argv, run, status))
+		return status;
+
 	std::string error;
-	bool parsed = parseFiles(protocol, words, files, to, error);
-	auto fail = [&](const std::string &why) { return report(protocol, Outcome{ Result::JudgeFailure, why }, j, to); };
-
-	JudgeKind judge;
-	if (j == "plainjudge")
-		judge = JudgeKind::Plain;
-	else if (j == "tripjudge")
-		judge = JudgeKind::Trip;
-	else {
-		fputs(usageText, stderr);
-		return fail("unknown judge \"" + j + "\"");
-	}
-	if (!parsed) {
-		fputs(usageText, stderr);
-		return fail(error + " for protocol " + argv[i]);
-	}
-
 	std::string dir = ownDirectory("/proc/self/exe", argc > 0 ? argv[0] : nullptr, error);
 	if (dir.empty())
-		return fail(error);
-	std::string program = dir + "/" + j;
+		return fail(run, error);
+	std::string program = dir + "/" + run.JudgeName;
 	if (access(program.c_str(), X_OK) != 0)
-		return fail("cannot run " + j + ": " + program + ": " + strerror(errno));
+		return fail(run, "cannot run " + run.JudgeName + ": " + program + ": " + strerror(errno));
+	JuryFiles jury;
+	if (!checkJuryAndHost(run, jury, error)) {
+		closeJuryFiles(jury);
+		return fail(run, error);
+	}
 
-	// The jury's and the host's side, before anything runs.
-	int answerFd = openJuryFile(files.answer, "the jury's answer", error);
-	if (answerFd < 0)
-		return fail(error);
-	int problemFd = -1;
-	auto failWithJuryFiles = [&](const std::string &why) {
-		close(answerFd);
-		if (problemFd >= 0)
-			close(problemFd);
-		return fail(why);
-	};
-	if (judge == JudgeKind::Trip && (problemFd = openJuryFile(files.input, "the problem file", error)) < 0)
-		return failWithJuryFiles(error);
-	if (judge == JudgeKind::Plain && findProgram("diff") == nullptr)
-		return failWithJuryFiles("plainjudge would find no diff along PATH");
-	if (protocol == Protocol::Package && to.feedbackDir.empty())
-		return failWithJuryFiles("the feedback directory is an empty path");
-	guardJail();
-	bool made = protocol == Protocol::Package ? makeJailIn(to.feedbackDir, error) : makeJail(error);
-	if (!made)
-		return failWithJuryFiles(error);
-	// tripjudge keeps at most 79 bytes of a file's name and splits its
-	// command line at blanks; plainjudge takes any path.
-	Placement at{ utf8, judge == JudgeKind::Trip ? 79u : SIZE_MAX, std::string() };
-	std::string answerWord, problemWord, outputWord;
-	bool stdinToJudge = false;
-	bool ready = placeJuryFile(at, answerFd, files.answer, "answer", "the jury's answer", answerWord);
-	if (problemFd >= 0) {
-		if (ready)
-			ready = placeJuryFile(at, problemFd, files.input, "problem", "the problem file", problemWord);
-		else
-			close(problemFd);
+	int ended;
+	if (!splitOffKeeper(ended, error)) {
+		closeJuryFiles(jury);
+		return ended >= 0 ? ended : fail(run, error);
 	}
-	if (ready && files.output != nullptr) {
-		// The judge keeps the bridge's standard input, so that an output
-		// named by it (/dev/stdin, /proc/self/fd/0) is the same stream.
-		stdinToJudge = true;
-		ready = placeOutputFile(at, files.output, outputWord);
-	} else if (ready) {
-		ready = placeStandardInput(at, streams, stdinToJudge, outputWord);
+	bool made = run.System == Protocol::Package ? makePrivateDirectoryIn(run.To.FeedbackDir, error) : makePrivateDirectory(error);
+	if (!made) {
+		closeJuryFiles(jury);
+		return fail(run, error);
 	}
-	if (!ready) {
-		removeJail();
-		return fail(at.error);
+	std::vector<std::string> judgeWords, env;
+	bool stdinToJudge;
+	int watchFd = -1, noteFd = -1;
+	if (!placeFiles(run, streams, jury, judgeWords, stdinToJudge, error) || !judgeEnvironment(env, error) ||
+	    (run.Judge == JudgeKind::Plain && !prepareDiffStandIn(env, watchFd, noteFd, error))) {
+		removePrivateDirectory();
+		return fail(run, error);
 	}
-	std::vector<std::string> judgeWords = { j, answerWord, outputWord };
-	if (judge == JudgeKind::Trip)
-		judgeWords.push_back(problemWord);
-	std::vector<std::string> env;
-	if (!judgeEnvironment(env, error)) {
-		removeJail();
-		return fail(error);
-	}
-	JudgeRun run = runInJail(program, judgeWords, env, stdinToJudge);
-	removeJail();
-	return report(protocol, readOutcome(judge, run), j, to);
+	JudgeRun judged = runJudge(program, judgeWords, env, stdinToJudge, watchFd);
+	removePrivateDirectory();
+	Outcome outcome = readOutcome(run.Judge, judged);
+	if (run.Judge == JudgeKind::Plain)
+		outcome = checkDiffStarted(outcome, readDiffNote(noteFd));
+	return report(run.System, outcome, run.JudgeName, run.To);
 }

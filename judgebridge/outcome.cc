@@ -15,13 +15,17 @@ failure(std::string why)
 	return { Result::JudgeFailure, why };
 }
 
+namespace {
+
 // The verdicts of each judge, as their files hold them.
 struct Known {
-	const char *bytes;
-	int exitStatus;
-	Result result;
-	const char *message;
+	const char *Bytes;
+	int ExitStatus;
+	Result Kind;
+	const char *Message;
 };
+
+}
 
 static const Known tripVerdicts[] = {
 	{ "0\r\nOK\r\n", 0, Result::Accepted, "OK" },
@@ -40,41 +44,41 @@ static Outcome
 judged(JudgeKind judge, const JudgeRun &run)
 {
 	const char *name = judge == JudgeKind::Trip ? "tripjudge" : "plainjudge";
-	if (!run.error.empty())
-		return failure(run.error);
-	if (run.exitStatus < 0)
-		return failure(std::string(name) + " was ended by signal " + std::to_string(run.signal));
-	if (judge == JudgeKind::Trip && run.exitStatus != 0) {
-		if (run.screen.rfind("Runtime error ", 0) == 0)
-			return failure("tripjudge stopped: " + firstLine(run.screen));
-		return failure("tripjudge ended with exit status " + std::to_string(run.exitStatus));
+	if (!run.Error.empty())
+		return failure(run.Error);
+	if (run.ExitStatus < 0)
+		return failure(std::string(name) + " was ended by signal " + std::to_string(run.Signal));
+	if (judge == JudgeKind::Trip && run.ExitStatus != 0) {
+		if (run.Screen.rfind("Runtime error ", 0) == 0)
+			return failure("tripjudge stopped: " + firstLine(run.Screen));
+		return failure("tripjudge ended with exit status " + std::to_string(run.ExitStatus));
 	}
-	if (judge == JudgeKind::Plain && run.exitStatus == 4)
+	if (judge == JudgeKind::Plain && run.ExitStatus == 4)
 		return failure("plainjudge gave its usage message (exit status 4)");
-	if (!run.hasVerdictFile)
-		return failure(std::string(name) + " recorded no verdict (exit status " + std::to_string(run.exitStatus) + ")");
+	if (!run.HasVerdictFile)
+		return failure(std::string(name) + " recorded no verdict (exit status " + std::to_string(run.ExitStatus) + ")");
 
 	const Known *table = judge == JudgeKind::Trip ? tripVerdicts : plainVerdicts;
 	size_t n = judge == JudgeKind::Trip ? std::size(tripVerdicts) : std::size(plainVerdicts);
 	for (size_t i = 0; i < n; i++) {
 		const Known &k = table[i];
-		if (run.verdictFile != k.bytes)
+		if (run.VerdictFile != k.Bytes)
 			continue;
-		if (run.exitStatus != k.exitStatus)
+		if (run.ExitStatus != k.ExitStatus)
 			break;
-		std::string message = k.message != nullptr ? k.message : firstLine(run.screen);
+		std::string message = k.Message != nullptr ? k.Message : firstLine(run.Screen);
 		if (message.empty())
 			message = "Wrong output format";
-		return { k.result, message };
+		return { k.Kind, message };
 	}
-	return failure(std::string(name) + "'s res.out \"" + shownText(run.verdictFile) + "\" does not go with its exit status " +
-	    std::to_string(run.exitStatus));
+	return failure(std::string(name) + "'s res.out \"" + shownText(run.VerdictFile) + "\" does not go with its exit status " +
+	    std::to_string(run.ExitStatus));
 }
 
 Outcome
 readOutcome(JudgeKind judge, const JudgeRun &run)
 {
 	Outcome o = judged(judge, run);
-	o.notes = run.notes;
+	o.Notes = run.Notes;
 	return o;
 }

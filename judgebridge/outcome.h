@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "jail.h"
+#include "judgerun.h"
 
 enum class JudgeKind { Plain, Trip };
 
 enum class Result { Accepted, WrongAnswer, PresentationError, JudgeFailure };
 
 struct Outcome {
-	Result result;
-	std::string message;	// the judge's own message, or what failed
-	std::string notes = {};	// the judge's standard error, for the jury only
+	Result Kind;
+	std::string Message;	// the judge's own message, or what failed
+	std::string Notes = {};	// the judge's standard error, for the jury only
 };
 
 // Reads a finished run. Anything but a verdict the judge can give, with the

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "../plainjudge/progsearch.h"
+#include "progsearch.h"
 #include "hostio.h"
 
 static std::string

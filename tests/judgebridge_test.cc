@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ostream>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -94,6 +98,13 @@ struct VerdictCase {
 	std::string cmsScore;
 	std::string cmsLine;
 };
+
+// The case's name, where GoogleTest would print its bytes.
+void
+PrintTo(const VerdictCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class BridgeVerdicts : public testing::TestWithParam<VerdictCase> {};
 
@@ -314,6 +325,66 @@ TEST(JudgeBridge, AnyPath)
 	EXPECT_EQ(plain.out, "1.0\n");
 }
 
+// Paths that reach tripjudge, which keeps at most 79 bytes of a name and
+// splits its command line at blanks: one holding a tab, one of exactly 80
+// bytes and one of 79, each of the three files.
+TEST(JudgeBridge, PathsAtTripjudgesEdges)
+{
+	for (size_t length : { (size_t)79, (size_t)80, (size_t)0 }) {
+		Judging s;
+		auto named = [&](const std::string &what) {
+			std::string start = s.dir.path() + "/" + what;
+			if (length == 0)
+				return start + "\twith a tab";
+			return start + std::string(length - start.size(), 'x');
+		};
+		std::string in = named("i"), out = named("o"), ans = named("a");
+		ASSERT_TRUE(length == 0 || in.size() == length) << in;
+		writeFile(in, Example);
+		writeFile(ans, J220);
+		writeFile(out, lines({ "220", "A 1", Home + " 4" }));
+		RunResult t = s.bridge({ "testlib", "tripjudge", in, out, ans });
+		EXPECT_EQ(t.exitStatus, 0) << length << ": " << t.err;
+		EXPECT_EQ(t.err, "ok OK\n") << length;
+		writeFile(out, lines({ "220", "A 5", Home + " 4" }));
+		RunResult w = s.bridge({ "testlib", "tripjudge", in, out, ans });
+		EXPECT_EQ(w.err, "wrong answer Wrong answer\n") << length;
+		EXPECT_TRUE(s.nothingLeft());
+	}
+}
+
+// A regular file on standard input that is not at its start is judged
+// from where it stands, by both judges.
+TEST(JudgeBridge, StandardInputFromWhereItStands)
+{
+	Judging s;
+	const std::string skipped = "this part was read already\n";
+	s.dir.write("trip-at.out", skipped + lines({ "220", "A 1", Home + " 4" }));
+	s.dir.write("plain-at.out", skipped + "1 2 3\n");
+	for (bool trip : { true, false }) {
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int in = open(trip ? "trip-at.out" : "plain-at.out", O_RDONLY);
+			if (in < 0 || lseek(in, (off_t)skipped.size(), SEEK_SET) != (off_t)skipped.size())
+				_exit(102);
+			dup2(in, 0);
+			if (trip)
+				execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", s.feedback.c_str(), (char *)nullptr);
+			else
+				execl(Bridge.c_str(), Bridge.c_str(), "package", "plainjudge", "x", "plain.ans", s.feedback.c_str(), (char *)nullptr);
+			_exit(101);
+		}
+		int status;
+		waitpid(pid, &status, 0);
+		ASSERT_TRUE(WIFEXITED(status)) << status;
+		EXPECT_EQ(WEXITSTATUS(status), 42) << (trip ? "tripjudge: " : "plainjudge: ") << s.feedbackText();
+	}
+	EXPECT_TRUE(s.nothingLeft());
+}
+
 TEST(JudgeBridge, LargeOutputOnStandardInput)
 {
 	Judging s;
@@ -482,6 +553,40 @@ TEST(JudgeBridgeText, Utf8Conversion)
 	EXPECT_EQ(s.bridge({ "--text", "latin1", "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }).exitStatus, 64);
 }
 
+// --text utf8 at the edges: a file that ends inside a UTF-8 sequence keeps
+// those bytes (a jury answer "220\xD0" is not 220), and an output path that
+// names a directory gives the verdict it gives without the option.
+TEST(JudgeBridgeText, Utf8Edges)
+{
+	Judging s;
+	s.dir.write("cut.ans", "220\xD0");
+	s.dir.write("cut.out", "220\xD0\r\nA 1\r\n" + Home + " 4\r\n");
+	mkdir(s.dir.file("adir").c_str(), 0755);
+	struct Row {
+		const char *name;
+		std::vector<std::string> args;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "answer cut inside a sequence", { "testlib", "tripjudge", "trip.in", "ok.out", "cut.ans" } },
+		     { "output cut inside a sequence", { "testlib", "tripjudge", "trip.in", "cut.out", "trip.ans" } },
+		     { "plainjudge, answer cut inside a sequence", { "testlib", "plainjudge", "x", "plain-ok.out", "cut.ans" } },
+		     { "output a directory, tripjudge", { "testlib", "tripjudge", "trip.in", "adir", "trip.ans" } },
+		     { "output a directory, plainjudge", { "testlib", "plainjudge", "x", "adir", "plain.ans" } },
+		     { "output a directory, cms", { "cms", "tripjudge", "trip.in", "trip.ans", "adir" } },
+	     }) {
+		RunResult without = s.bridge(row.args);
+		std::vector<std::string> args = { "--text", "utf8" };
+		args.insert(args.end(), row.args.begin(), row.args.end());
+		RunResult with = s.bridge(args);
+		EXPECT_EQ(with.exitStatus, without.exitStatus) << row.name << ": " << with.err << " | " << without.err;
+		EXPECT_EQ(with.out, without.out) << row.name;
+		// The verdict's line; diff's words for the jury name the
+		// converted copy of the answer.
+		EXPECT_EQ(with.err.substr(0, with.err.find(" (")), without.err.substr(0, without.err.find(" ("))) << row.name;
+	}
+	EXPECT_TRUE(s.nothingLeft());
+}
+
 // testlib's whole command line: --testset and --group pairs anywhere, a
 // result file, and -appes for XML in it.
 TEST(JudgeBridgeTestlib, CommandLine)
@@ -498,7 +603,13 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		     { "pairs first", { "--testset", "tests", "--group", "g1", "trip.in", "ok.out", "trip.ans" }, 0, "ok OK\n", "" },
 		     { "pairs between", { "trip.in", "--group", "g1", "wa.out", "--testset", "t", "trip.ans" }, 1, "wrong answer Wrong answer\n", "" },
 		     { "pairs last", { "trip.in", "ok.out", "trip.ans", "--testset", "t" }, 0, "ok OK\n", "" },
-		     { "result file", { "trip.in", "wa.out", "trip.ans", "res.txt" }, 1, "See file to check exit message\n", "wrong answer Wrong answer\n" },
+		     // Without -appes the result file holds the message alone, as
+		     // testlib's checkers leave it.
+		     { "result file", { "trip.in", "wa.out", "trip.ans", "res.txt" }, 1, "See file to check exit message\n", "Wrong answer" },
+		     { "APPES in capitals", { "trip.in", "ok.out", "trip.ans", "res.txt", "-APPES" }, 0, "See file to check exit message\n",
+			     xml + "<result outcome = \"accepted\">OK</result>\n" },
+		     { "empty group", { "--group", "", "trip.in", "ok.out", "trip.ans" }, 0, "ok OK\n", "" },
+		     { "empty test set", { "--testset", "", "trip.in", "ok.out", "trip.ans" }, 3, "FAIL malformed command line: --testset without a value", "" },
 		     { "appes accepted", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes" }, 0, "See file to check exit message\n",
 			     xml + "<result outcome = \"accepted\">OK</result>\n" },
 		     { "appes wrong answer", { "--group", "g", "trip.in", "wa.out", "trip.ans", "res.txt", "-appes" }, 1, "See file to check exit message\n",
@@ -510,7 +621,9 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		     { "appes fail on the jury's side, escaped", { "trip.in", "ok.out", "<a&b>", "res.txt", "-appes" }, 3, "See file to check exit message\n",
 			     xml + "<result outcome = \"fail\">cannot open the jury's answer &lt;a&amp;b&gt;: No such file or directory</result>\n" },
 		     { "appes, quotes in element content", { "trip.in", "ok.out", "q\"'&.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
-			     xml + "<result outcome = \"fail\">cannot open the jury's answer q\"'&amp;.ans: No such file or directory</result>\n" },
+			     xml + "<result outcome = \"fail\">cannot open the jury's answer q&quot;'&amp;.ans: No such file or directory</result>\n" },
+		     { "appes, a control byte", { "trip.in", "ok.out", "a\tb.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
+			     xml + "<result outcome = \"fail\">cannot open the jury's answer a.b.ans: No such file or directory</result>\n" },
 		     { "testset without value", { "trip.in", "ok.out", "trip.ans", "--testset" }, 3, "FAIL malformed command line: --testset without a value", "" },
 		     { "two paths", { "trip.in", "ok.out" }, 3, "FAIL malformed command line: 2 paths", "" },
 		     { "six paths", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes", "more" }, 3, "FAIL malformed command line: 6 paths", "" },
@@ -524,6 +637,8 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		EXPECT_EQ(r.exitStatus, row.status) << row.name << ": " << r.err;
 		if (row.status == 3 && row.resultFile.empty()) {
 			EXPECT_NE(r.err.find(row.err), std::string::npos) << row.name << ": " << r.err;
+			// The FAIL line first: a system that shows one line shows it.
+			EXPECT_EQ(r.err.rfind("FAIL ", 0), 0u) << row.name << ": " << r.err;
 		} else {
 			EXPECT_EQ(r.err, row.err) << row.name;
 		}
@@ -531,6 +646,78 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		EXPECT_EQ(fileExists(s.dir.file("res.txt")), !row.resultFile.empty()) << row.name;
 		EXPECT_TRUE(s.nothingLeft()) << row.name;
 	}
+}
+
+// The result file is made new as judgemessage.txt is: a symbolic or hard
+// link planted under its name leaves the file it points at as it was, a
+// fifo there never blocks, and a longer old message is gone whole.
+TEST(JudgeBridgeTestlib, ResultFilePlanted)
+{
+	struct Row {
+		const char *name;
+		void (*plant)(const Judging &s);
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "symbolic link", [](const Judging &s) { ASSERT_EQ(symlink(s.dir.file("trip.in").c_str(), s.dir.file("res.txt").c_str()), 0); } },
+		     { "hard link", [](const Judging &s) { ASSERT_EQ(link(s.dir.file("trip.in").c_str(), s.dir.file("res.txt").c_str()), 0); } },
+		     { "fifo", [](const Judging &s) { ASSERT_EQ(mkfifo(s.dir.file("res.txt").c_str(), 0644), 0); } },
+		     { "longer file", [](const Judging &s) { s.dir.write("res.txt", std::string(1000, 'x') + "\n"); } },
+	     }) {
+		Judging s;
+		row.plant(s);
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", s.tmp } };
+		o.hangGuardSeconds = 60;
+		RunResult r = runProgram({ Bridge, "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans", "res.txt" }, o);
+		EXPECT_EQ(r.exitStatus, 1) << row.name << ": " << r.err;
+		EXPECT_EQ(readFile(s.dir.file("res.txt")), "Wrong answer") << row.name;
+		struct stat st;
+		ASSERT_EQ(lstat(s.dir.file("res.txt").c_str(), &st), 0);
+		EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1) << row.name;
+		EXPECT_EQ(readFile(s.dir.file("trip.in")), Example) << row.name;
+		for (const std::string &name : Judging::entries(s.dir.path()))
+			EXPECT_NE(name.rfind(".res.txt.", 0), 0u) << row.name << ": " << name << " was left behind";
+	}
+}
+
+// Signals at every moment of a judging with a result file, by a bounded
+// loop that varies the moment by work done: the file holds its old message
+// or the whole new one, never a part, and no fresh name stays behind.
+TEST(JudgeBridgeTestlib, ResultFileWholeUnderSignals)
+{
+	Judging s;
+	const std::string old = std::string(300, 'o') + "\n";
+	const int signals[] = { SIGTERM, SIGINT, SIGHUP, SIGUSR1 };
+	int renewed = 0;
+	for (int i = 0; i < 120; i++) {
+		s.dir.write("res.txt", old);
+		pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(s.dir.path().c_str()) != 0)
+				_exit(100);
+			setenv("TMPDIR", s.tmp.c_str(), 1);
+			int null = open("/dev/null", O_WRONLY);
+			dup2(null, 2);
+			rlimit none = { 0, 0 };
+			setrlimit(RLIMIT_CORE, &none);
+			execl(Bridge.c_str(), Bridge.c_str(), "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans", "res.txt", (char *)nullptr);
+			_exit(101);
+		}
+		volatile unsigned spin = 0;
+		for (unsigned k = 0; k < (unsigned)(i % 16) * 2500000u; k++)
+			spin = spin + 1;
+		kill(pid, signals[i % std::size(signals)]);
+		waitpid(pid, nullptr, 0);
+		std::string now = readFile(s.dir.file("res.txt"));
+		EXPECT_TRUE(now == old || now == "Wrong answer") << "run " << i << ": " << shown(now);
+		renewed += now == "Wrong answer";
+		for (const std::string &name : Judging::entries(s.dir.path()))
+			ASSERT_NE(name.rfind(".res.txt.", 0), 0u) << "run " << i << ": " << name << " was left behind";
+		ASSERT_TRUE(s.nothingLeft()) << "run " << i;
+	}
+	// Some runs got as far as the file: the loop reached that moment.
+	EXPECT_GT(renewed, 0);
 }
 
 // A run with limits, as a sandbox sets them.
@@ -865,12 +1052,18 @@ TEST(JudgeBridgeFaults, JudgeStandardErrorToTheJury)
 		std::string cmsOut, cmsErr;
 	};
 	for (const Row &row : std::vector<Row>{
-		     { "plainjudge", "echo 'diff: memory exhausted' >&2; printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 2", 43,
+		     // A plainjudge whose diff ran and then told of its trouble.
+		     { "plainjudge", "diff -bBwq \"$1\" \"$2\" >/dev/null; echo 'diff: memory exhausted' >&2; printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 2", 43,
 			     "Wrong answer\nplainjudge's standard error: diff: memory exhausted\n",
 			     "wrong answer Wrong answer (plainjudge's standard error: diff: memory exhausted)", "0.0\n", "translate:wrong\n" },
 		     { "tripjudge", "printf 'one\\ntwo\\n' >&2; printf '0\\r\\nOK\\r\\n' > res.out", 42,
 			     "OK\ntripjudge's standard error: one\ntripjudge's standard error: two\n", "ok OK (tripjudge's standard error: one; two)", "1.0\n",
 			     "translate:success\n" },
+		     // A format error: CMS shows the judge's words, never its
+		     // standard error.
+		     { "tripjudge", "echo secret >&2; printf '2\\r\\nWrong output format\\r\\n' > res.out", 43,
+			     "Wrong output format\ntripjudge's standard error: secret\n", "wrong output format Wrong output format (tripjudge's standard error: secret)",
+			     "0.0\n", "Wrong output format\n" },
 		     { "tripjudge", "echo oops >&2; exit 7", 1, "judge error: tripjudge ended with exit status 7\ntripjudge's standard error: oops\n",
 			     "FAIL tripjudge ended with exit status 7 (tripjudge's standard error: oops)", "",
 			     "judgebridge: tripjudge ended with exit status 7 (tripjudge's standard error: oops)\n" },
@@ -972,7 +1165,7 @@ TEST(JudgeBridgeFaults, SignalsAtAnyMoment)
 	}
 }
 
-// A bridge killed outright cannot clean up, but its judge ends with it.
+// A bridge killed outright: its judge ends with it.
 TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
 {
 	FakeJudging s;
@@ -993,6 +1186,215 @@ TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
 	int status;
 	waitpid(pid, &status, 0);
 	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+}
+
+// Under the bridge, a diff that plainjudge could not start at all (no
+// process under a limit of processes, a file that is no program, a missing
+// interpreter) is a judge failure with the reason, never a verdict, while
+// plainjudge alone keeps its rule and says "Wrong answer". diff's trouble
+// once it runs (here an output that is a directory) stays the verdict,
+// with diff's words for the jury.
+TEST(JudgeBridgeFaults, DiffThatCannotStartIsAJudgeFailure)
+{
+	struct Row {
+		const char *name;
+		const char *diff;	// a diff first on PATH; nullptr: the system's, under a limit of processes
+		std::string reason;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "no process", nullptr, "plainjudge could not start diff: no process could be made for it, or it could not be loaded" },
+		     { "not a program", "\x7f" "ELF, but not really\n", "plainjudge could not start diff: Exec format error" },
+		     { "no interpreter", "#!/nonexistent/interpreter\n", "plainjudge could not start diff: No such file or directory" },
+	     }) {
+		FakeJudging s;
+		chmod(s.dir.path().c_str(), 0755);
+		chmod(s.tmp.c_str(), 0777);
+		chmod(s.feedback.c_str(), 0777);
+		writeFile(s.bin + "/plainjudge", readFile(row.diff == nullptr ? NPROCLIMIT_PATH : PLAINJUDGE_PATH));
+		chmod((s.bin + "/plainjudge").c_str(), 0755);
+		RunOptions o;
+		o.cwd = s.dir.path();
+		o.env = { { "TMPDIR", s.tmp } };
+		o.unprivileged = row.diff == nullptr;
+		if (row.diff != nullptr) {
+			mkdir(s.dir.file("tools").c_str(), 0755);
+			writeFile(s.dir.file("tools/diff"), row.diff);
+			chmod(s.dir.file("tools/diff").c_str(), 0755);
+			o.env["PATH"] = s.dir.file("tools") + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+		}
+		auto run = [&](std::vector<std::string> args, const std::string &in = "") {
+			args.insert(args.begin(), s.copy);
+			RunOptions with = o;
+			if (!in.empty())
+				with.stdinFile = s.dir.file(in);
+			return runProgram(args, with);
+		};
+		RunResult t = run({ "testlib", "plainjudge", "x", "plain-ok.out", "plain.ans" });
+		EXPECT_EQ(t.exitStatus, 3) << row.name;
+		EXPECT_EQ(t.err, "FAIL " + row.reason + "\n") << row.name;
+		RunResult e = run({ "ejudge", "plainjudge", "x", "plain-ok.out", "plain.ans" });
+		EXPECT_EQ(e.exitStatus, 6) << row.name;
+		RunResult m = run({ "cms", "plainjudge", "x", "plain.ans", "plain-ok.out" });
+		EXPECT_EQ(m.exitStatus, 1) << row.name;
+		EXPECT_EQ(m.out, "") << row.name;
+		RunResult p = run({ "package", "plainjudge", "x", "plain.ans", s.feedback }, "plain-ok.out");
+		EXPECT_EQ(p.exitStatus, 1) << row.name;
+		EXPECT_EQ(s.feedbackText(), "judge error: " + row.reason + "\n") << row.name;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+		// plainjudge alone, in a directory of its own, under the same
+		// conditions.
+		RunOptions alone = o;
+		alone.cwd = s.tmp;
+		RunResult a = runProgram({ s.bin + "/plainjudge", s.dir.file("plain.ans"), s.dir.file("plain-ok.out") }, alone);
+		EXPECT_EQ(a.exitStatus, 2) << row.name;
+		EXPECT_EQ(readFile(s.tmp + "/res.out"), "2\r\nWrong answer\r\n") << row.name;
+		unlink((s.tmp + "/res.out").c_str());
+	}
+	Judging s;
+	RunResult t = s.bridge({ "testlib", "plainjudge", "x", "tmp", "plain.ans" });
+	EXPECT_EQ(t.exitStatus, 1) << t.err;
+	EXPECT_EQ(t.err.rfind("wrong answer Wrong answer (plainjudge's standard error: diff: ", 0), 0u) << t.err;
+}
+
+// Reaps whatever comes to this process, a subreaper while the test runs,
+// until nothing is left, and gives the names of all it reaped (their
+// /proc/PID/comm). A bridge killed outright leaves its keeper, which ends
+// everything below it before it ends itself: any other name is an orphan.
+std::vector<std::string>
+reapedOrphans()
+{
+	std::vector<std::string> names;
+	for (;;) {
+		siginfo_t info;
+		memset(&info, 0, sizeof info);
+		if (waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0) {
+			if (errno == EINTR)
+				continue;
+			return names;
+		}
+		std::string comm = readFile("/proc/" + std::to_string(info.si_pid) + "/comm");
+		names.push_back(comm.substr(0, comm.find('\n')));
+		waitpid(info.si_pid, nullptr, 0);
+	}
+}
+
+// Starts the bridge in a child, in dir with TMPDIR tmp, standard error to
+// /dev/null, with the given words.
+pid_t
+startBridge(const Judging &s, const std::string &program, std::vector<std::string> args)
+{
+	args.insert(args.begin(), program);
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(s.dir.path().c_str()) != 0)
+			_exit(100);
+		setenv("TMPDIR", s.tmp.c_str(), 1);
+		int null = open("/dev/null", O_WRONLY);
+		dup2(null, 2);
+		std::vector<char *> argv;
+		for (std::string &a : args)
+			argv.push_back(a.data());
+		argv.push_back(nullptr);
+		execv(argv[0], argv.data());
+		_exit(101);
+	}
+	return pid;
+}
+
+// Whether a diff runs on a file of this directory now.
+bool
+diffRunsIn(const std::string &dir)
+{
+	for (const std::string &entry : Judging::entries("/proc")) {
+		if (entry.find_first_not_of("0123456789") != std::string::npos)
+			continue;
+		std::string cmd = readFile("/proc/" + entry + "/cmdline");
+		if (cmd.rfind("diff", 0) == 0 && cmd.find(dir) != std::string::npos)
+			return true;
+	}
+	return false;
+}
+
+// SIGKILL at any moment of plainjudge's run on large files, by a bounded
+// loop that varies the moment by work done: diff, which plainjudge starts
+// and which knows nothing of the bridge, never outlives it, and the
+// private directory goes too.
+TEST(JudgeBridgeFaults, KilledBridgeLeavesNoDiffRunning)
+{
+	Judging s;
+	std::string big;
+	for (int i = 0; i < 1 << 20; i++)
+		big += "1 2 3\n";
+	s.dir.write("big.ans", big);
+	s.dir.write("big.out", big + "4\n");
+	ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+	for (int i = 0; i < 40; i++) {
+		pid_t pid = startBridge(s, Bridge, { "testlib", "plainjudge", "x", "big.out", "big.ans" });
+		volatile unsigned spin = 0;
+		for (unsigned k = 0; k < (unsigned)(i % 8) * 300000u; k++)
+			spin = spin + 1;
+		// Every fourth run waits until diff runs.
+		if (i % 4 == 3) {
+			for (int k = 0; k < 5000 && !diffRunsIn(s.dir.path()); k++)
+				usleep(1000);
+		}
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+		for (const std::string &name : reapedOrphans())
+			EXPECT_EQ(name, "judgebridge") << "run " << i;
+		ASSERT_TRUE(s.nothingLeft()) << "run " << i;
+	}
+	prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A process the judge starts in the background with its standard streams
+// closed holds nothing the bridge waits on; it is ended all the same, when
+// the judge ends and when the bridge is killed outright.
+TEST(JudgeBridgeFaults, BackgroundProcessWithClosedStreamsEnds)
+{
+	FakeJudging s;
+	const std::string background = "\"$(dirname \"$0\")/sleeper\" 1000 <&- >&- 2>&- &\n";
+	s.judge("tripjudge", background + "printf '0\\r\\nOK\\r\\n' > res.out\n");
+	RunResult r = s.run({ "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" });
+	EXPECT_EQ(r.exitStatus, 0) << r.err;
+	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+	EXPECT_TRUE(s.nothingLeft());
+
+	s.judge("tripjudge", background + "exec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+	pid_t pid = startBridge(s, s.copy, { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" });
+	for (int k = 0; k < 5000 && s.leftRunningNow().size() < 2; k++)
+		usleep(1000);
+	kill(pid, SIGKILL);
+	waitpid(pid, nullptr, 0);
+	// Counted (and ended) first, as an orphan sleeper would never end.
+	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+	for (const std::string &name : reapedOrphans())
+		EXPECT_EQ(name, "judgebridge");
+	prctl(PR_SET_CHILD_SUBREAPER, 0);
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+// A keeper that was stopped when the bridge is signalled is woken to end
+// the judge and remove the private directory: the bridge never waits on
+// it for ever, and ends by the signal.
+TEST(JudgeBridgeFaults, StoppedKeeperIsWoken)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "exec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	pid_t pid = startBridge(s, s.copy, { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" });
+	for (int k = 0; k < 5000 && s.leftRunningNow().empty(); k++)
+		usleep(1000);
+	std::string children = readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+	ASSERT_FALSE(children.empty()) << "no keeper";
+	pid_t keeper = std::stoi(children);
+	kill(keeper, SIGSTOP);
+	kill(pid, SIGTERM);
+	int status;
+	waitpid(pid, &status, 0);
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+	EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{});
+	EXPECT_TRUE(s.nothingLeft());
 }
 
 // The judge starts with an empty signal mask and the default handlers,

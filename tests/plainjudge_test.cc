@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,13 @@ struct OutcomeCase {
 	int status;
 	std::string out;
 };
+
+// The case's name, where GoogleTest would print its bytes.
+void
+PrintTo(const OutcomeCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class PlainOutcome : public testing::TestWithParam<OutcomeCase> {};
 

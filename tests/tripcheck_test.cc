@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/harness.h"
 #include "trip_cases.h"
 
@@ -39,6 +43,13 @@ std::string
 at(const TempDir &dir, int line, const std::string &text)
 {
 	return dir.file("problem") + (line > 0 ? ":" + std::to_string(line) : "") + ": " + text + "\n";
+}
+
+// The case's name, where GoogleTest would print its bytes.
+void
+PrintTo(const FaultCase &c, std::ostream *os)
+{
+	*os << c.name;
 }
 
 class Faults : public testing::TestWithParam<FaultCase> {};
@@ -199,20 +210,83 @@ TEST(TripCheck, StandardInputAndUnreadableInput)
 	}
 	struct Case {
 		std::vector<std::string> args;
+		int status;
 		const char *err;
 	};
 	const Case cases[] = {
-		{ { Checker, dir.file("absent") }, "cannot read" },
-		{ { Checker, dir.path() }, "cannot read" },
-		{ { Checker, p, p }, "one PROBLEM only" },
-		{ { Checker, "--text", "latin1", p }, "unknown option --text" },
+		{ { Checker, dir.file("absent") }, 2, "cannot read" },
+		{ { Checker, dir.path() }, 2, "cannot read" },
+		{ { Checker, dir.path() }, 2, "Is a directory" },
+		{ { Checker, p, p }, 64, "one PROBLEM only" },
+		{ { Checker, "--text", "latin1", p }, 64, "bad value for --text: latin1" },
+		{ { Checker, "--fast", p }, 64, "unknown option --fast" },
 	};
 	for (const Case &c : cases) {
 		RunResult r = runProgram(c.args);
-		EXPECT_EQ(r.exitStatus, 2) << c.args.back();
+		EXPECT_EQ(r.exitStatus, c.status) << c.args.back();
 		EXPECT_EQ(r.out, "");
 		EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
 	}
+}
+
+// No input makes tripcheck hold more than the bound of a test's size: a
+// file above it is refused unread with its size, a stream that goes on past
+// it once it has, each as an invalid test; one at the bound is read.
+TEST(TripCheck, InputsFarBeyondATest)
+{
+	TempDir dir;
+	std::string big = dir.file("big");
+	writeFile(big, "");
+	ASSERT_EQ(truncate(big.c_str(), 1LL << 30), 0);
+	std::string above = dir.write("above", std::string((1 << 20) + 1, 'x'));
+	std::string fifo = dir.file("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	const std::string unread = "the file has 1073741824 bytes; a test has at most 1048576 bytes (1 MiB), so it is not read\n";
+	const std::string onPast = "the input goes on past 1048576 bytes (1 MiB), the most a test has, so it is not read further\n";
+	struct Case {
+		const char *name;
+		std::vector<std::string> args;
+		std::string shown;	// the report's name of the input
+		std::string finding;
+	};
+	const Case cases[] = {
+		{ "sparse_1_GiB", { Checker, big }, big, unread },
+		{ "one_byte_above", { Checker, above }, above, "the file has 1048577 bytes; a test has at most 1048576 bytes (1 MiB), so it is not read\n" },
+		{ "dev_zero", { Checker, "/dev/zero" }, "/dev/zero", onPast },
+		{ "endless_pipe", { "/bin/sh", "-c", "yes | exec \"$0\"", Checker }, "(standard input)", onPast },
+		{ "endless_fifo", { "/bin/sh", "-c", "yes > \"$1\" & exec \"$0\" \"$1\"", Checker, fifo }, fifo, onPast },
+	};
+	for (const Case &c : cases) {
+		RunOptions o;
+		o.hangGuardSeconds = 120;
+		RunResult r = runProgram(c.args, o);
+		EXPECT_EQ(r.exitStatus, 1) << c.name << "\n" << r.err;
+		EXPECT_EQ(r.out, c.shown + ": " + c.finding + c.shown + ": invalid: 1 fault\n") << c.name;
+	}
+	// At the bound the file is read, and its faults are told.
+	RunResult atBound = check(dir, std::string(1 << 20, 'x'));
+	EXPECT_EQ(atBound.exitStatus, 1);
+	EXPECT_NE(atBound.out.find("the last line has no line end"), std::string::npos) << atBound.out.substr(0, 400);
+}
+
+// A fault on every line: the first 100 are listed, the others counted.
+TEST(TripCheck, FaultsListedAreCapped)
+{
+	TempDir dir;
+	std::string lines;
+	for (int i = 0; i < 130; i++)
+		lines += "\r\n";
+	RunResult r = check(dir, "1\r\nA 1 0\r\n0 1 1\r\n1 0 1\r\n" + lines);
+	EXPECT_EQ(r.exitStatus, 1);
+	size_t listed = 0;
+	for (size_t at = r.out.find(": an empty line\n"); at != std::string::npos; at = r.out.find(": an empty line\n", at + 1))
+		listed++;
+	EXPECT_EQ(listed, 100u) << r.out;
+	EXPECT_NE(r.out.find(at(dir, 104, "an empty line") + dir.file("problem") + ": ... and 30 more faults\n"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find(dir.file("problem") + ": invalid: 130 faults\n"), std::string::npos) << r.out;
+	// One fault more than is listed is counted as one.
+	RunResult one = check(dir, "1\r\nA 1 0\r\n0 1 1\r\n1 0 1\r\n" + lines.substr(0, 2 * 101));
+	EXPECT_NE(one.out.find(": ... and 1 more fault\n"), std::string::npos) << one.out;
 }
 
 // A report that cannot be written is no check: exit 2, not the verdict.

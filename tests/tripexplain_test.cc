@@ -586,7 +586,7 @@ TEST(TripExplain, PictureThatCannotBeWritten)
 TEST(TripExplain, BadOptions)
 {
 	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
-		     { "--text", "latin1", "a", "b", "c" }, { "--text" }, { "--colour", "a", "b", "c" } }) {
+		     { "--text", "latin1", "a", "b", "c" }, { "--text" }, { "--colour", "a", "b", "c" }, { "a", "b", "c", "d" } }) {
 		std::vector<std::string> argv = { Explain };
 		argv.insert(argv.end(), args.begin(), args.end());
 		RunResult r = runProgram(argv);

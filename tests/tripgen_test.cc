@@ -98,9 +98,50 @@ TEST(TripGen, BadArguments)
 	};
 	for (const auto &args : cases) {
 		RunResult r = generate(args);
-		EXPECT_EQ(r.exitStatus, 2) << testing::PrintToString(args);
+		EXPECT_EQ(r.exitStatus, 64) << testing::PrintToString(args);
 		EXPECT_EQ(r.out, "");
 		EXPECT_NE(r.err.find("Usage: tripgen"), std::string::npos);
+	}
+	// What each refusal says.
+	struct Said {
+		std::vector<std::string> args;
+		const char *err;
+	};
+	const Said said[] = {
+		{ {}, "tripgen: --seed is required\n" },
+		{ { "--seed" }, "tripgen: --seed needs a value\n" },
+		{ { "--seed", "1", "--fast" }, "tripgen: unknown option --fast\n" },
+		{ { "--fast", "--seed", "1" }, "tripgen: unknown option --fast\n" },
+		{ { "--seed", "x" }, "tripgen: bad value for --seed: x\n" },
+		{ { "--seed=1", "--cities=11" }, "tripgen: bad value for --cities: 11\n" },
+		{ { "--seed", "1", "7" }, "tripgen: no operand is taken: 7\n" },
+	};
+	for (const Said &c : said) {
+		RunResult r = generate(c.args);
+		EXPECT_EQ(r.exitStatus, 64) << testing::PrintToString(c.args);
+		EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+	}
+}
+
+// On a terminal the test stays in code page 866, with a one-line hint on
+// standard error naming --text utf8 when a name would show garbled.
+TEST(TripGen, HintOnATerminal)
+{
+	RunOptions terminal;
+	terminal.stdoutTerminal = true;
+	RunResult onTerminal = runProgram({ Generator, "--seed", "3", "--names", "cyrillic" }, terminal);
+	RunResult inFile = generate({ "--seed", "3", "--names", "cyrillic" });
+	EXPECT_EQ(onTerminal.exitStatus, 0);
+	EXPECT_EQ(onTerminal.out, inFile.out);
+	EXPECT_EQ(inFile.err, "");
+	EXPECT_EQ(onTerminal.err.rfind("tripgen: hint: ", 0), 0u) << onTerminal.err;
+	EXPECT_NE(onTerminal.err.find("--text utf8"), std::string::npos) << onTerminal.err;
+	EXPECT_EQ(onTerminal.err.find('\n'), onTerminal.err.size() - 1) << "one line";
+	for (const std::vector<std::string> &args : { std::vector<std::string>{ Generator, "--seed", "3", "--names", "latin" },
+		     std::vector<std::string>{ Generator, "--seed", "3", "--names", "cyrillic", "--text", "utf8" } }) {
+		RunResult r = runProgram(args, terminal);
+		EXPECT_EQ(r.exitStatus, 0);
+		EXPECT_EQ(r.err, "") << testing::PrintToString(args);
 	}
 }
 

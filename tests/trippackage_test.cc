@@ -432,4 +432,31 @@ TEST(TripPackageScript, StatementWithoutTeXStopsNamingPackages)
 	EXPECT_FALSE(fileExists(t.file("trip")));
 }
 
+// The script's command line follows the tools' convention.
+TEST(TripPackageScript, Usage)
+{
+	struct Case {
+		std::vector<std::string> args;
+		int status;
+		std::string out, err;
+	};
+	const std::string usage = "Usage: scripts/package [--zip] DIR [BIN]\n";
+	const Case cases[] = {
+		{ { "--help" }, 0, usage, "" },
+		{ { "--version" }, 0, std::string("scripts/package ") + JUDGES_VERSION + "\n", "" },
+		{ {}, 64, "", usage },
+		{ { "a", "b", "c" }, 64, "", usage },
+		{ { "--fast" }, 64, "", "scripts/package: unknown option --fast\n" + usage },
+		{ { "--fast=1", "dir" }, 64, "", "scripts/package: unknown option --fast\n" + usage },
+	};
+	for (const Case &c : cases) {
+		std::vector<std::string> argv = { SOURCE_DIR "/scripts/package" };
+		argv.insert(argv.end(), c.args.begin(), c.args.end());
+		RunResult r = runProgram(argv);
+		EXPECT_EQ(r.exitStatus, c.status) << testing::PrintToString(c.args);
+		EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+		EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.args);
+	}
+}
+
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "check.h"
@@ -98,6 +101,21 @@ struct Knobs {
 	Range dayCost;
 };
 
+// A case's name in the test's name and wherever GoogleTest prints it.
+std::string
+knobsName(const Knobs &k)
+{
+	auto range = [](const Range &r) { return std::to_string(r.Low) + "to" + std::to_string(r.High); };
+	return std::to_string(k.cities) + "cities_density" + std::to_string(k.density) + "_fewdays" + std::to_string(k.fewDays)
+	    + "_work" + range(k.workDays) + "_daycost" + range(k.dayCost);
+}
+
+void
+PrintTo(const Knobs &k, std::ostream *os)
+{
+	*os << knobsName(k);
+}
+
 class AgainstBruteForce : public testing::TestWithParam<Knobs> {};
 
 TEST_P(AgainstBruteForce, SameCostInTheFewestDays)
@@ -128,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AgainstBruteForce, testing::Values(
 	Knobs{ 3, 60, 70, { 0, 8 }, { 50, 2000 } },
 	Knobs{ 4, 40, 100, { 1, 20 }, { 0, 10 } },
 	Knobs{ 5, 70, 50, { 0, 6 }, { 0, 300 } },
-	Knobs{ 5, 100, 100, { 0, 177 }, { 0, 32767 } }));
+	Knobs{ 5, 100, 100, { 0, 177 }, { 0, 32767 } }),
+	[](const auto &info) { return knobsName(info.param); });
 
 // Tests where the stays matter: a day off, a flight on one weekday only.
 TEST(Solver, FixedCases)
@@ -228,15 +247,85 @@ TEST(TripSolve, ExitStatuses)
 		{ "not_well_formed", { Solver, blank }, 2, "line 3: a blank at the end of the line" },
 		{ "missing", { Solver, dir.file("absent") }, 2, "cannot read" },
 		{ "directory", { Solver, dir.path() }, 2, "cannot read" },
-		{ "no_problem", { Solver }, 2, "Usage: tripsolve" },
-		{ "two_problems", { Solver, infeasible, infeasible }, 2, "one PROBLEM" },
-		{ "unknown_option", { Solver, "--fast", infeasible }, 2, "unknown option --fast" },
+		{ "no_problem", { Solver }, 64, "Usage: tripsolve" },
+		{ "no_problem_named", { Solver }, 64, "tripsolve: no PROBLEM\n" },
+		{ "two_problems", { Solver, infeasible, infeasible }, 64, "one PROBLEM" },
+		{ "unknown_option", { Solver, "--fast", infeasible }, 64, "unknown option --fast" },
+		{ "unknown_option_last", { Solver, infeasible, "--fast" }, 64, "unknown option --fast" },
+		{ "bad_text_form", { Solver, "--text", "latin1", infeasible }, 64, "bad value for --text: latin1" },
 	};
 	for (const Case &c : cases) {
 		RunResult r = run(c.args);
 		EXPECT_EQ(r.exitStatus, c.status) << c.name;
 		EXPECT_EQ(r.out, "") << c.name;
 		EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+	}
+}
+
+// Inputs far beyond a test are refused, within the bound of a test's
+// size, as no well-formed test.
+TEST(TripSolve, InputsFarBeyondATest)
+{
+	TempDir dir;
+	std::string big = dir.file("big");
+	writeFile(big, "");
+	ASSERT_EQ(truncate(big.c_str(), 1LL << 30), 0);
+	std::string fifo = dir.file("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	struct Case {
+		const char *name;
+		std::vector<std::string> args;
+		std::string err;
+	};
+	const Case cases[] = {
+		{ "sparse_1_GiB", { Solver, big }, "tripsolve: " + big + " is not a well-formed test (tripcheck tells all): the file has 1073741824 bytes; a test has at most 1048576 bytes (1 MiB), so it is not read\n" },
+		{ "dev_zero", { Solver, "/dev/zero" }, "tripsolve: /dev/zero is not a well-formed test (tripcheck tells all): the input goes on past 1048576 bytes (1 MiB), the most a test has, so it is not read further\n" },
+		{ "endless_pipe", { "/bin/sh", "-c", "yes | exec \"$0\" -", Solver }, "tripsolve: - is not a well-formed test (tripcheck tells all): the input goes on past 1048576 bytes (1 MiB), the most a test has, so it is not read further\n" },
+		{ "endless_fifo", { "/bin/sh", "-c", "yes > \"$1\" & exec \"$0\" \"$1\"", Solver, fifo }, "tripsolve: " + fifo + " is not a well-formed test (tripcheck tells all): the input goes on past 1048576 bytes (1 MiB), the most a test has, so it is not read further\n" },
+		{ "directory", { Solver, dir.path() }, "tripsolve: cannot read " + dir.path() + ": Is a directory\n" },
+	};
+	for (const Case &c : cases) {
+		RunOptions o;
+		o.hangGuardSeconds = 120;
+		RunResult r = run(c.args, o);
+		EXPECT_EQ(r.exitStatus, 2) << c.name;
+		EXPECT_EQ(r.out, "") << c.name;
+		EXPECT_EQ(r.err, c.err) << c.name;
+	}
+}
+
+// On a terminal the output stays the judge's bytes, with a hint on standard
+// error when a name in code page 866 would show garbled; --text utf8, or an
+// output with no such byte, has none.
+TEST(TripSolve, HintOnATerminal)
+{
+	TempDir dir;
+	std::string example = dir.write("problem", Example);
+	std::string utf8 = dir.write("utf8", "1\nОмск 10 2\n0 1 100\n1 0 100 1 2 3 4 5\n");
+	RunOptions terminal;
+	terminal.stdoutTerminal = true;
+	RunResult itinerary = run({ Solver, "--itinerary", example }, terminal);
+	EXPECT_EQ(itinerary.exitStatus, 0);
+	EXPECT_EQ(shown(itinerary.out), shown(lines({ "220", "A 1", Home + " 4" })));
+	EXPECT_EQ(itinerary.err.rfind("tripsolve: hint: ", 0), 0u) << itinerary.err;
+	EXPECT_NE(itinerary.err.find("--text utf8"), std::string::npos) << itinerary.err;
+	EXPECT_EQ(itinerary.err.find('\n'), itinerary.err.size() - 1) << "one line";
+	struct Case {
+		const char *name;
+		std::vector<std::string> args;
+		bool onTerminal;
+	};
+	const Case quiet[] = {
+		{ "not_a_terminal", { Solver, "--itinerary", example }, false },
+		{ "utf8", { Solver, "--itinerary", "--text", "utf8", utf8 }, true },
+		{ "answer_alone", { Solver, example }, true },
+	};
+	for (const Case &c : quiet) {
+		RunOptions o;
+		o.stdoutTerminal = c.onTerminal;
+		RunResult r = run(c.args, o);
+		EXPECT_EQ(r.exitStatus, 0) << c.name;
+		EXPECT_EQ(r.err, "") << c.name;
 	}
 }
 

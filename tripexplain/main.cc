@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "commandline.h"
 #include "explain.h"
 #include "lineends.h"
 #include "page.h"
@@ -19,22 +20,30 @@
 #include "program.h"
 #include "tripsvg.h"
 
-// The exit status of a command line that is wrong, or of a picture that
-// could not be written.
-constexpr int UsageError = 64;
+// The exit status of a picture that could not be written (a command line
+// that is wrong ends with commandline.h's UsageError).
 constexpr int CannotWrite = 73;
 
-static const char usageText[] =
-    "Usage: tripexplain [--text utf8] [--svg FILE] [--html FILE] ANSWER OUTPUT PROBLEM\n"
-    "Shows why tripjudge gives its verdict on the jury's answer file, the\n"
-    "contestant's output file and the test's problem file: the test, the\n"
-    "costs, one row per leg and the reason. Ends with the verdict's code\n"
-    "(0, 1 or 2), or with the judge's run-time error for a broken problem\n"
-    "file. Creates or writes no file but the pictures asked for.\n"
-    "  --text utf8  the three files are UTF-8 with LF line ends, converted as\n"
-    "               judgebridge converts them (otherwise code page 866, CR LF)\n"
-    "  --svg FILE   draws the replay as a calendar in FILE (SVG)\n"
-    "  --html FILE  writes a page with the drawing and the table to FILE\n";
+static const char Usage[] = "Usage: tripexplain [--text utf8] [--svg FILE] [--html FILE] ANSWER OUTPUT PROBLEM\n";
+
+static void
+printHelp()
+{
+	fputs(Usage, stdout);
+	fputs("Shows why tripjudge gives its verdict on the jury's answer file, the\n"
+	      "contestant's output file and the test's problem file: the test, the\n"
+	      "costs, one row per leg and the reason. Ends with the verdict's code\n"
+	      "(0, 1 or 2), or with the judge's run-time error for a broken problem\n"
+	      "file. Creates or writes no file but the pictures asked for.\n"
+	      "  --text utf8  the three files are UTF-8 with LF line ends, converted as\n"
+	      "               judgebridge converts them (otherwise code page 866, CR LF)\n"
+	      "  --svg FILE   draws the replay as a calendar in FILE (SVG)\n"
+	      "  --html FILE  writes a page with the drawing and the table to FILE\n"
+	      "  --help, --version\n"
+	      "Exit status: the verdict's code, the judge's run-time error, 64 the command\n"
+	      "line is wrong, 73 a picture cannot be written.\n",
+	    stdout);
+}
 
 static const char *const fileWords[4] = { nullptr, "the answer file", "the output file", "the problem file" };
 
@@ -73,51 +82,29 @@ writeWhole(const char *path, const std::string &text)
 int
 main(int argc, char *argv[])
 {
-	enum { OptText = 1, OptSvg, OptHtml, OptHelp, OptVersion };
-	static const option options[] = {
-		{ "text", required_argument, nullptr, OptText },
-		{ "svg", required_argument, nullptr, OptSvg },
-		{ "html", required_argument, nullptr, OptHtml },
-		{ "help", no_argument, nullptr, OptHelp },
-		{ "version", no_argument, nullptr, OptVersion },
-		{ nullptr, 0, nullptr, 0 },
-	};
+	const ToolCommand tool = { "tripexplain", JUDGES_VERSION, Usage, printHelp };
+	enum { OptText, OptSvg, OptHtml };
+	std::vector<CommandWord> words;
+	if (std::optional<int> end = readCommandWords(argc, argv, tool, { { "text", true }, { "svg", true }, { "html", true } }, words))
+		return *end;
 	bool utf8 = false;
 	const char *svgPath = nullptr, *htmlPath = nullptr;
-	int opt;
-	// "+": the three paths end the options, so a path may begin with "-".
-	while ((opt = getopt_long(argc, argv, "+", options, nullptr)) != -1) {
-		switch (opt) {
-		case OptText:
-			if (strcmp(optarg, "utf8") != 0) {
-				fprintf(stderr, "tripexplain: --text takes utf8\n%s", usageText);
-				return UsageError;
-			}
+	std::vector<const char *> paths;
+	for (const CommandWord &w : words) {
+		if (w.Option == Operand)
+			paths.push_back(w.Value);
+		else if (w.Option == OptText && strcmp(w.Value, "utf8") != 0)
+			return refuseValue(tool, "text", w.Value);
+		else if (w.Option == OptText)
 			utf8 = true;
-			break;
-		case OptSvg:
-			svgPath = optarg;
-			break;
-		case OptHtml:
-			htmlPath = optarg;
-			break;
-		case OptHelp:
-			fputs(usageText, stdout);
-			return 0;
-		case OptVersion:
-			printf("tripexplain %s\n", JUDGES_VERSION);
-			return 0;
-		default:
-			fputs(usageText, stderr);
-			return UsageError;
-		}
+		else if (w.Option == OptSvg)
+			svgPath = w.Value;
+		else
+			htmlPath = w.Value;
 	}
-	if (argc - optind < 3) {
-		fprintf(stderr, "Usage: %s [--text utf8] [--svg FILE] [--html FILE] <answer file> <output file> <problem file>\n",
-		    argc > 0 ? argv[0] : "tripexplain");
-		return UsageError;
-	}
-	setReplayPaths(argv[optind], argv[optind + 1], argv[optind + 2], utf8);
+	if (paths.size() != 3)
+		return refuseCommand(tool, "three files are needed (ANSWER OUTPUT PROBLEM), not " + std::to_string(paths.size()));
+	setReplayPaths(paths[0], paths[1], paths[2], utf8);
 
 	// With a page to write, the table is kept as well as printed.
 	char *table = nullptr;

@@ -8,16 +8,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "commandline.h"
 #include "judgetext.h"
-
-// What a tool is called and says about its command line.
-struct ToolCommand {
-	const char *Name;	// for messages and --version
-	const char *Version;	// for --version
-	const char *Usage;	// written to standard error after a refusal
-	void (*PrintHelp)();	// --help
-	int Refused;		// the exit status of a refused command line
-};
 
 // A flag of the tool's own, such as tripsolve's --itinerary.
 struct ToolFlag {
@@ -27,13 +19,17 @@ struct ToolFlag {
 
 struct ProblemCommand {
 	TextForm Form = TextForm::Judge;
+	bool FormGiven = false;		// --text was on the command line
 	const char *Problem = nullptr;	// none given
 };
 
+// Reads the words that --text takes: "utf8". Returns the form, or nothing
+// for another word.
+std::optional<TextForm> textFormNamed(const char *word);
+
 // Reads argv into command. Returns the exit status to end with at once:
-// 0 after --help or --version has been printed, tool.Refused after an
-// unknown option or a second PROBLEM has been reported; nothing when the
-// tool goes on.
+// 0 after --help or --version has been printed, UsageError after a word
+// that is refused has been reported; nothing when the tool goes on.
 std::optional<int> readProblemCommand(int argc, char **argv, const ToolCommand &tool,
     std::initializer_list<ToolFlag> flags, ProblemCommand &command);
 

@@ -38,7 +38,11 @@ public:
 	CheckReport run();
 
 private:
-	void fault(int line, const std::string &text) { Report.Faults.push_back({ line, text }); }
+	void fault(int line, const std::string &text)
+	{
+		if (Report.FaultCount++ < ListedFaults)
+			Report.Faults.push_back({ line, text });
+	}
 	void scanUtf8();
 	void splitLines(const std::string &text);
 	void checkLineBytes(const Line &l);

@@ -23,8 +23,13 @@ struct Finding {
 	std::string Text;
 };
 
+// The most faults a report lists; the others are counted. A broken file
+// can have a fault on every line, and a jury reads the first ones.
+constexpr size_t ListedFaults = 100;
+
 struct CheckReport {
-	std::vector<Finding> Faults;
+	std::vector<Finding> Faults;	// the first ListedFaults faults
+	size_t FaultCount = 0;		// all of them
 	std::vector<Finding> Warnings;
 	std::vector<Finding> JudgeReads;	// what tripjudge makes of the file
 	bool WellFormed = false;	// no fault but, perhaps, that no itinerary exists
@@ -34,7 +39,7 @@ struct CheckReport {
 	int Flights = 0;
 	TripPlan Plan{};		// a cheapest itinerary, when one exists
 
-	bool valid() const { return Faults.empty(); }
+	bool valid() const { return FaultCount == 0; }
 };
 
 // The most working days a city may have: with more, a stay that a cheapest

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "program.h"
@@ -117,22 +118,41 @@ loadProblemBytes(const std::string &judgeText)
 	return outcome;
 }
 
-bool
-readWholeFile(const char *path, std::string &bytes)
+ProblemFileRead
+readProblemFileBytes(const char *path, std::string &bytes)
 {
 	bool standardInput = strcmp(path, "-") == 0;
 	FILE *f = standardInput ? stdin : fopen(path, "rb");
 	if (f == nullptr)
-		return false;
+		return { FileRead::Unreadable, 0, errno };
+	ProblemFileRead read{ FileRead::Read, 0, 0 };
+	struct stat st;
 	bytes.clear();
-	char buffer[65536];
-	size_t n;
-	while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-		bytes.append(buffer, n);
-	bool ok = !ferror(f);
-	int err = errno;
+	if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && (uint64_t)st.st_size > MostProblemBytes) {
+		read = { FileRead::TooLarge, (uint64_t)st.st_size, 0 };
+	} else {
+		// One byte past the bound tells a stream that goes on.
+		char buffer[65536];
+		size_t n;
+		while (bytes.size() <= MostProblemBytes && (n = fread(buffer, 1, sizeof buffer, f)) > 0)
+			bytes.append(buffer, n);
+		if (ferror(f))
+			read = { FileRead::Unreadable, 0, errno };
+		else if (bytes.size() > MostProblemBytes)
+			read = { FileRead::TooLarge, 0, 0 };
+	}
+	if (read.Result != FileRead::Read)
+		bytes.clear();
 	if (!standardInput)
 		fclose(f);
-	errno = err;
-	return ok;
+	return read;
+}
+
+std::string
+tooLargeText(const ProblemFileRead &read)
+{
+	std::string most = std::to_string(MostProblemBytes) + " bytes (1 MiB)";
+	if (read.Size > 0)
+		return "the file has " + std::to_string(read.Size) + " bytes; a test has at most " + most + ", so it is not read";
+	return "the input goes on past " + most + ", the most a test has, so it is not read further";
 }

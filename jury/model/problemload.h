@@ -19,8 +19,26 @@ struct LoadOutcome {
 // standard output.
 LoadOutcome loadProblemBytes(const std::string &judgeText);
 
-// Reads a whole file, or standard input for "-"; false (with errno set)
-// when it cannot be read.
-bool readWholeFile(const char *path, std::string &bytes);
+// The most bytes a problem file may have. A valid test has a few
+// kilobytes (11 city lines and 110 route lines at most); a file far beyond
+// that is refused before it is read, so that no input, /dev/zero or an
+// endless pipe included, makes a tool hold more than a few megabytes.
+constexpr uint64_t MostProblemBytes = 1 << 20;
+
+enum class FileRead { Read, TooLarge, Unreadable };
+
+struct ProblemFileRead {
+	FileRead Result;
+	uint64_t Size;	// TooLarge: the file's size, or 0 for an input that went on past the bound
+	int Error;	// Unreadable: errno
+};
+
+// Reads a whole problem file, or standard input for "-", of at most
+// MostProblemBytes bytes. A regular file above the bound is refused
+// unread, a stream (a pipe, a device) once it goes past it.
+ProblemFileRead readProblemFileBytes(const char *path, std::string &bytes);
+
+// What a refused file is told: its size and the bound.
+std::string tooLargeText(const ProblemFileRead &read);
 
 #endif

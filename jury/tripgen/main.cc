@@ -1,17 +1,24 @@
 // tripgen: writes a random well-formed test of the trip problem to standard
 // output, the same bytes for the same seed and knobs on every machine.
+//
+// Exit status: 0 the test is written, 2 it cannot be written, 64 the
+// command line is wrong.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "generate.h"
+#include "commandline.h"
 #include "judgetext.h"
+#include "problemcommand.h"
+#include "terminalhint.h"
 
-static constexpr int Done = 0, BadUsage = 2;
+static constexpr int Done = 0, CannotWrite = 2;
 
 static const char Usage[] = "Usage: tripgen --seed S [--cities N] [--density P] [--few-days P] [--price LO-HI]\n"
 		     "               [--day-cost LO-HI] [--work-days LO-HI] [--names latin|cyrillic|mixed]\n"
@@ -33,7 +40,9 @@ printHelp()
 	      "  --work-days LO-HI  working days in a city, 0 to 177 (0-5)\n"
 	      "  --names SCRIPT     latin, cyrillic or mixed (mixed)\n"
 	      "  --text utf8        UTF-8 with LF line ends (otherwise code page 866 with CR LF)\n"
-	      "  --help, --version\n", stdout);
+	      "  --help, --version\n"
+	      "Exit status: 0 the test is written, 2 it cannot be written, 64 the command line\n"
+	      "is wrong.\n", stdout);
 }
 
 static bool
@@ -65,92 +74,91 @@ parseRange(const char *s, int32_t high, Range *r)
 	return true;
 }
 
-static int
-bad(const char *option, const char *value)
+// The knob an option sets from its value; false when the value is not one
+// it takes.
+enum Knob { Seed, Cities, Density, FewDays, Price, DayCost, WorkDays, Names, Text };
+
+static bool
+setCount(const char *v, int low, int high, int &knob)
 {
-	fprintf(stderr, "tripgen: bad value for %s: %s\n%s", option, value, Usage);
-	return BadUsage;
+	long long n;
+	if (!parseNumber(v, low, high, &n))
+		return false;
+	knob = (int)n;
+	return true;
+}
+
+static bool
+setKnob(GenKnobs &knobs, bool &utf8, int knob, const char *v)
+{
+	switch (knob) {
+	case Seed: {
+		if (*v < '0' || *v > '9')
+			return false;
+		char *end;
+		errno = 0;
+		knobs.Seed = strtoull(v, &end, 10);
+		return errno == 0 && *end == '\0';
+	}
+	case Cities:
+		return setCount(v, 1, 10, knobs.Cities);
+	case Density:
+		return setCount(v, 0, 100, knobs.Density);
+	case FewDays:
+		return setCount(v, 0, 100, knobs.FewDays);
+	case Price:
+		return parseRange(v, 32767, &knobs.Price);
+	case DayCost:
+		return parseRange(v, 32767, &knobs.DayCost);
+	case WorkDays:
+		return parseRange(v, mostWorkDays(), &knobs.WorkDays);
+	case Names:
+		if (strcmp(v, "latin") == 0)
+			knobs.Names = NameScript::Latin;
+		else if (strcmp(v, "cyrillic") == 0)
+			knobs.Names = NameScript::Cyrillic;
+		else if (strcmp(v, "mixed") == 0)
+			knobs.Names = NameScript::Mixed;
+		else
+			return false;
+		return true;
+	default:
+		utf8 = textFormNamed(v) == TextForm::Utf8;
+		return textFormNamed(v).has_value();
+	}
 }
 
 int
 main(int argc, char *argv[])
 {
+	const ToolCommand tool = { "tripgen", JUDGES_VERSION, Usage, printHelp };
+	// In the order of enum Knob.
+	const std::vector<OptionSpec> options = { { "seed", true }, { "cities", true }, { "density", true },
+		{ "few-days", true }, { "price", true }, { "day-cost", true }, { "work-days", true }, { "names", true },
+		{ "text", true } };
+	std::vector<CommandWord> words;
+	if (std::optional<int> end = readCommandWords(argc, argv, tool, options, words))
+		return *end;
 	GenKnobs knobs;
 	bool seeded = false, utf8 = false;
-	for (int i = 1; i < argc; i++) {
-		const char *a = argv[i];
-		if (strcmp(a, "--help") == 0) {
-			printHelp();
-			return Done;
-		}
-		if (strcmp(a, "--version") == 0) {
-			printf("tripgen %s\n", JUDGES_VERSION);
-			return Done;
-		}
-		if (i + 1 >= argc) {
-			fprintf(stderr, "tripgen: %s needs a value\n%s", a, Usage);
-			return BadUsage;
-		}
-		const char *v = argv[++i];
-		long long n;
-		if (strcmp(a, "--seed") == 0) {
-			if (*v < '0' || *v > '9')
-				return bad(a, v);
-			char *end;
-			errno = 0;
-			knobs.Seed = strtoull(v, &end, 10);
-			if (errno != 0 || *end != '\0')
-				return bad(a, v);
-			seeded = true;
-		} else if (strcmp(a, "--cities") == 0) {
-			if (!parseNumber(v, 1, 10, &n))
-				return bad(a, v);
-			knobs.Cities = (int)n;
-		} else if (strcmp(a, "--density") == 0) {
-			if (!parseNumber(v, 0, 100, &n))
-				return bad(a, v);
-			knobs.Density = (int)n;
-		} else if (strcmp(a, "--few-days") == 0) {
-			if (!parseNumber(v, 0, 100, &n))
-				return bad(a, v);
-			knobs.FewDays = (int)n;
-		} else if (strcmp(a, "--price") == 0) {
-			if (!parseRange(v, 32767, &knobs.Price))
-				return bad(a, v);
-		} else if (strcmp(a, "--day-cost") == 0) {
-			if (!parseRange(v, 32767, &knobs.DayCost))
-				return bad(a, v);
-		} else if (strcmp(a, "--work-days") == 0) {
-			if (!parseRange(v, mostWorkDays(), &knobs.WorkDays))
-				return bad(a, v);
-		} else if (strcmp(a, "--names") == 0) {
-			if (strcmp(v, "latin") == 0)
-				knobs.Names = NameScript::Latin;
-			else if (strcmp(v, "cyrillic") == 0)
-				knobs.Names = NameScript::Cyrillic;
-			else if (strcmp(v, "mixed") == 0)
-				knobs.Names = NameScript::Mixed;
-			else
-				return bad(a, v);
-		} else if (strcmp(a, "--text") == 0) {
-			if (strcmp(v, "utf8") != 0)
-				return bad(a, v);
-			utf8 = true;
-		} else {
-			fprintf(stderr, "tripgen: unknown option %s\n%s", a, Usage);
-			return BadUsage;
-		}
+	for (const CommandWord &w : words) {
+		if (w.Option == Operand)
+			return refuseCommand(tool, std::string("no operand is taken: ") + w.Value);
+		if (!setKnob(knobs, utf8, w.Option, w.Value))
+			return refuseValue(tool, options[(size_t)w.Option].Name, w.Value);
+		seeded = seeded || w.Option == Seed;
 	}
-	if (!seeded) {
-		fprintf(stderr, "tripgen: --seed is required\n%s", Usage);
-		return BadUsage;
-	}
+	if (!seeded)
+		return refuseCommand(tool, "--seed is required");
 	std::string test = generateTest(knobs);
 	if (!utf8)
 		test = judgeTextOf(test, TextForm::Utf8);
 	if (fwrite(test.data(), 1, test.size(), stdout) != test.size() || fflush(stdout) != 0) {
 		fprintf(stderr, "tripgen: cannot write the test: %s\n", strerror(errno));
-		return BadUsage;
+		return CannotWrite;
 	}
+	if (!utf8 && showsGarbled(test))
+		fputs("tripgen: hint: the test is in code page 866 with CR LF, as tripjudge reads it, which a UTF-8 "
+		      "terminal shows garbled; --text utf8 writes it in UTF-8 with LF\n", stderr);
 	return Done;
 }

@@ -3,7 +3,8 @@
 // that tripjudge accepts with that answer.
 //
 // Exit status: 0 solved; 1 no itinerary exists; 2 the file cannot be read or
-// is not a well-formed test.
+// is not a well-formed test (a file above the bound of a test's size
+// included); 64 the command line is wrong.
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "problemcommand.h"
 #include "problemload.h"
 #include "routenet.h"
+#include "terminalhint.h"
 
 // A build as a contestant's submission, which a contest system starts with
 // no arguments, defines TRIPSOLVE_AS_SUBMISSION in this header: it then
@@ -38,8 +40,9 @@ printHelp()
 	      "  --text utf8  PROBLEM is in UTF-8 with LF line ends, and so is the output\n"
 	      "               (otherwise code page 866 with CR LF, as tripjudge reads)\n"
 	      "  --help, --version\n"
+	      "A file of more than 1048576 bytes (1 MiB) is no test and is not read.\n"
 	      "Exit status: 0 solved, 1 no itinerary exists, 2 PROBLEM cannot be read or is not\n"
-	      "a well-formed test (tripcheck tells why).\n", stdout);
+	      "a well-formed test (tripcheck tells why), 64 the command line is wrong.\n", stdout);
 }
 
 // The judge's bytes of a name as the output's form wants them.
@@ -70,32 +73,47 @@ answerText(const TripPlan &plan, bool itinerary, TextForm form)
 	return out;
 }
 
+static void
+notATest(const char *problem, int line, const std::string &why)
+{
+	fprintf(stderr, "tripsolve: %s is not a well-formed test (tripcheck tells all): ", problem);
+	if (line > 0)
+		fprintf(stderr, "line %d: ", line);
+	fprintf(stderr, "%s\n", why.c_str());
+}
+
 static int
-solve(const char *problem, bool itinerary, TextForm form)
+solve(const char *problem, bool itinerary, const ProblemCommand &command)
 {
 	std::string bytes;
-	if (!readWholeFile(problem, bytes)) {
-		fprintf(stderr, "tripsolve: cannot read %s: %s\n", problem, strerror(errno));
+	ProblemFileRead read = readProblemFileBytes(problem, bytes);
+	if (read.Result == FileRead::Unreadable) {
+		fprintf(stderr, "tripsolve: cannot read %s: %s\n", problem, strerror(read.Error));
 		return NotATest;
 	}
-	CheckReport report = checkProblem(bytes, form);
+	if (read.Result == FileRead::TooLarge) {
+		notATest(problem, 0, tooLargeText(read));
+		return NotATest;
+	}
+	CheckReport report = checkProblem(bytes, command.Form);
 	if (!report.WellFormed) {
 		const Finding &f = report.Faults.front();
-		fprintf(stderr, "tripsolve: %s is not a well-formed test (tripcheck tells all): ", problem);
-		if (f.Line > 0)
-			fprintf(stderr, "line %d: ", f.Line);
-		fprintf(stderr, "%s\n", f.Text.c_str());
+		notATest(problem, f.Line, f.Text);
 		return NotATest;
 	}
 	if (!report.Feasible) {
 		fprintf(stderr, "tripsolve: %s: %s\n", problem, report.Faults.front().Text.c_str());
 		return NoItinerary;
 	}
-	std::string out = answerText(report.Plan, itinerary, form);
+	std::string out = answerText(report.Plan, itinerary, command.Form);
 	if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {
 		fprintf(stderr, "tripsolve: cannot write the answer: %s\n", strerror(errno));
 		return NotATest;
 	}
+	if (!command.FormGiven && showsGarbled(out))
+		fputs("tripsolve: hint: the names are in code page 866, as tripjudge reads them, which a UTF-8 "
+		      "terminal shows garbled: read them through iconv -f CP866 -t UTF-8, or solve the test "
+		      "in UTF-8 with --text utf8\n", stderr);
 	return Solved;
 }
 
@@ -112,12 +130,10 @@ main(int argc, char *argv[])
 #endif
 	ProblemCommand command;
 	bool itinerary = false;
-	if (std::optional<int> end = readProblemCommand(argc, argv, { "tripsolve", JUDGES_VERSION, Usage, printHelp, NotATest },
-		{ { "itinerary", &itinerary } }, command))
+	const ToolCommand tool = { "tripsolve", JUDGES_VERSION, Usage, printHelp };
+	if (std::optional<int> end = readProblemCommand(argc, argv, tool, { { "itinerary", &itinerary } }, command))
 		return *end;
-	if (command.Problem == nullptr) {
-		fputs(Usage, stderr);
-		return NotATest;
-	}
-	return solve(command.Problem, itinerary, command.Form);
+	if (command.Problem == nullptr)
+		return refuseCommand(tool, "no PROBLEM");
+	return solve(command.Problem, itinerary, command);
 }

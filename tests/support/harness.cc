@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <grp.h>
+#include <poll.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +98,61 @@ removeTree(const std::string &path)
 	}
 }
 
+namespace {
+
+// A pseudo-terminal in raw mode, its bytes read by the test as the program
+// writes them (a full terminal would stop the program).
+struct Terminal {
+	int Master = -1, Slave = -1;
+
+	void open()
+	{
+		Master = posix_openpt(O_RDWR | O_NOCTTY);
+		if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0)
+			throw std::runtime_error("no pseudo-terminal");
+		Slave = ::open(ptsname(Master), O_RDWR | O_NOCTTY);
+		termios t;
+		if (Slave < 0 || tcgetattr(Slave, &t) != 0)
+			throw std::runtime_error("no pseudo-terminal");
+		cfmakeraw(&t);
+		tcsetattr(Slave, TCSANOW, &t);
+		fcntl(Master, F_SETFD, FD_CLOEXEC);
+		fcntl(Slave, F_SETFD, FD_CLOEXEC);
+	}
+	~Terminal()
+	{
+		if (Master >= 0)
+			close(Master);
+		if (Slave >= 0)
+			close(Slave);
+	}
+	// The test keeps the slave open, so the master never reads a hang-up:
+	// after the program's end, what it wrote is read until the terminal
+	// has had nothing more for a while.
+	int readUntilExit(pid_t pid, std::string &out)
+	{
+		int status = 0;
+		bool ended = false;
+		for (;;) {
+			pollfd p{ Master, POLLIN, 0 };
+			int ready = poll(&p, 1, ended ? 200 : 20);
+			if (ready > 0) {
+				char buffer[4096];
+				ssize_t n = read(Master, buffer, sizeof buffer);
+				if (n > 0) {
+					out.append(buffer, (size_t)n);
+					continue;
+				}
+			}
+			if (ended)
+				return status;
+			ended = waitpid(pid, &status, WNOHANG) == pid;
+		}
+	}
+};
+
+} // namespace
+
 RunResult
 runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 {
@@ -127,6 +184,9 @@ runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 	envp.push_back(nullptr);
 
 	std::string program = argv.at(0);
+	Terminal terminal;
+	if (options.stdoutTerminal)
+		terminal.open();
 	pid_t pid = fork();
 	if (pid < 0)
 		throw std::runtime_error("fork failed");
@@ -138,7 +198,7 @@ runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 		if (fd0 < 0 || fd1 < 0 || fd2 < 0)
 			_exit(120);
 		dup2(fd0, 0);
-		dup2(fd1, 1);
+		dup2(options.stdoutTerminal ? terminal.Slave : fd1, 1);
 		dup2(fd2, 2);
 		if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
 			_exit(121);
@@ -153,14 +213,18 @@ runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 		_exit(122);
 	}
 	int status;
-	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-	}
+	std::string onTerminal;
+	if (options.stdoutTerminal)
+		status = terminal.readUntilExit(pid, onTerminal);
+	else
+		while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+		}
 	RunResult r;
 	if (WIFEXITED(status))
 		r.exitStatus = WEXITSTATUS(status);
 	else if (WIFSIGNALED(status))
 		r.signal = WTERMSIG(status);
-	r.out = readFile(outPath);
+	r.out = options.stdoutTerminal ? onTerminal : readFile(outPath);
 	r.err = readFile(errPath);
 	return r;
 }

@@ -42,6 +42,9 @@ struct RunOptions {
 	// A guard against a program that would block for ever: SIGALRM ends
 	// it after so many seconds (0: never), so the test fails and ends.
 	unsigned hangGuardSeconds = 0;
+	// Standard output on a terminal (a pseudo-terminal passing bytes
+	// unchanged), read into RunResult::out as for a file.
+	bool stdoutTerminal = false;
 };
 
 struct RunResult {

@@ -1,0 +1,220 @@
+#include "placing.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "utf8text.h"
+#include "hostio.h"
+#include "privatedir.h"
+
+static std::string
+reason(const std::string &what, int err)
+{
+	return what + ": " + strerror(err);
+}
+
+int
+openJuryFile(const char *path, const char *what, std::string &error)
+{
+	if (*path == '\0') {
+		error = std::string(what) + " is an empty path";
+		return -1;
+	}
+	int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (fd < 0) {
+		error = std::string("cannot open ") + what + " " + path + ": " + strerror(errno);
+		return -1;
+	}
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+		close(fd);
+		error = std::string(what) + " " + path + " is not a regular file";
+		return -1;
+	}
+	return fd;
+}
+
+// Puts name in the directory as a link to target, the absolute form of
+// path, which names the file in a reason.
+static bool
+linkIntoPrivateDirectory(const std::string &target, const char *path, const char *name, std::string &error)
+{
+	if (symlink(target.c_str(), inPrivateDirectory(name).c_str()) != 0) {
+		error = reason(std::string("cannot link ") + path, errno);
+		return false;
+	}
+	return true;
+}
+
+// The word that names a file for the judge: its absolute path where that is
+// at most longest bytes and holds no blank or control byte (the judge takes
+// it as it stands), else name, made in the directory as a link to it.
+static bool
+wordForJudge(const char *path, const char *name, size_t longest, std::string &word, std::string &error)
+{
+	if (!absolutePath(path, word, error))
+		return false;
+	bool plain = word.size() <= longest;
+	for (unsigned char c : word)
+		plain = plain && c > ' ';
+	if (plain)
+		return true;
+	bool linked = linkIntoPrivateDirectory(word, path, name, error);
+	word = name;
+	return linked;
+}
+
+// Standard input is reached by name through /proc/self/fd/0, which in the
+// judge (and in the diff it runs) is the same file: its own standard input
+// is the bridge's. Only a regular file read from its start qualifies, and
+// only when the bridge itself can open it that way, so the judge can too.
+// nullptr when standard input cannot be reached that way, e.g. without
+// /proc.
+static const char *
+standardInputByName()
+{
+	static const char self[] = "/proc/self/fd/0";
+	struct stat in, again;
+	if (fstat(0, &in) != 0 || !S_ISREG(in.st_mode) || lseek(0, 0, SEEK_CUR) != 0)
+		return nullptr;
+	int fd = open(self, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (fd < 0)
+		return nullptr;
+	bool same = fstat(fd, &again) == 0 && again.st_dev == in.st_dev && again.st_ino == in.st_ino;
+	close(fd);
+	return same ? self : nullptr;
+}
+
+static uint8_t copyIn[1 << 16];
+static uint8_t copyOut[Utf8ToJudgeText::roomFor(sizeof copyIn)];
+
+// Block by block; the conversion keeps what a block boundary splits.
+static bool
+copyBlocks(int from, int to, bool utf8, int &readErr, int &writeErr)
+{
+	Utf8ToJudgeText text;
+	for (;;) {
+		ssize_t n = read(from, copyIn, sizeof copyIn);
+		if (n < 0 && errno == EINTR)
+			continue;
+		// A stream opened without blocking (a fifo, so that its open
+		// never waits, or a pipe its writer made so) is waited on: its
+		// writer may still be writing, and what comes is the output.
+		if (n < 0 && errno == EAGAIN) {
+			pollfd wait = { from, POLLIN, 0 };
+			if (poll(&wait, 1, -1) >= 0 || errno == EINTR)
+				continue;
+		}
+		if (n < 0) {
+			readErr = errno;
+			return false;
+		}
+		if (n == 0)
+			break;
+		const uint8_t *p = copyIn;
+		size_t len = (size_t)n;
+		if (utf8) {
+			len = text.feed(copyIn, len, copyOut);
+			p = copyOut;
+		}
+		if (!writeAll(to, p, len)) {
+			writeErr = errno;
+			return false;
+		}
+	}
+	if (utf8) {
+		size_t len = text.finish(copyOut);
+		if (!writeAll(to, copyOut, len)) {
+			writeErr = errno;
+			return false;
+		}
+	}
+	return true;
+}
+
+// Copies what fd holds from where it stands into a file of the directory,
+// converted from UTF-8 with LF line ends when utf8 is set. what names the
+// source in a reason; sourceFailed, when given, tells whether reading it
+// failed (rather than holding the copy). A failed copy leaves no file.
+static bool
+copyIntoPrivateDirectory(int fd, const char *name, bool utf8, const char *what, std::string &error, bool *sourceFailed = nullptr)
+{
+	std::string path = inPrivateDirectory(name);
+	int out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+	if (out < 0) {
+		error = reason(std::string("cannot hold ") + what, errno);
+		return false;
+	}
+	int readErr = 0, writeErr = 0;
+	bool ok = copyBlocks(fd, out, utf8, readErr, writeErr);
+	if (close(out) != 0 && ok) {
+		ok = false;
+		writeErr = errno;
+	}
+	if (!ok) {
+		if (sourceFailed != nullptr)
+			*sourceFailed = readErr != 0;
+		error = readErr != 0 ? reason(std::string("cannot read ") + what, readErr) : reason(std::string("cannot hold ") + what, writeErr);
+		unlink(path.c_str());
+	}
+	return ok;
+}
+
+bool
+placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word)
+{
+	bool ok;
+	if (at.Utf8) {
+		word = name;
+		ok = copyIntoPrivateDirectory(fd, name, true, what, at.Error);
+	} else {
+		ok = wordForJudge(path, name, at.Longest, word, at.Error);
+	}
+	close(fd);
+	return ok;
+}
+
+bool
+placeOutputFile(Placement &at, const char *path, std::string &word)
+{
+	if (!at.Utf8)
+		return wordForJudge(path, "output", at.Longest, word, at.Error);
+	word = "output";
+	int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (fd < 0)
+		return true;
+	// A directory holds no text to convert: the judge meets it as it
+	// would without the conversion.
+	struct stat st;
+	if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+		close(fd);
+		return wordForJudge(path, "output", at.Longest, word, at.Error);
+	}
+	bool sourceFailed = false;
+	bool ok = copyIntoPrivateDirectory(fd, "output", true, "the contestant's output", at.Error, &sourceFailed);
+	close(fd);
+	return ok || sourceFailed;
+}
+
+bool
+placeStandardInput(Placement &at, bool closed, bool &stdinToJudge, std::string &word)
+{
+	stdinToJudge = false;
+	if (closed) {
+		at.Error = "standard input, the contestant's output, is closed";
+		return false;
+	}
+	const char *byName = at.Utf8 ? nullptr : standardInputByName();
+	if (byName != nullptr) {
+		stdinToJudge = true;
+		word = byName;
+		return true;
+	}
+	word = "output";
+	return copyIntoPrivateDirectory(0, "output", at.Utf8, "standard input", at.Error);
+}

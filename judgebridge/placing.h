@@ -1,0 +1,37 @@
+// Placing the judge's files: the words that name them on its command line,
+// each file's own path where the judge can take it, else a short name in
+// the private directory (a link, or with the conversion a copy).
+#ifndef JUDGEBRIDGE_PLACING_H
+#define JUDGEBRIDGE_PLACING_H
+
+#include <cstddef>
+#include <string>
+
+struct Placement {
+	bool Utf8;		// the files are converted from UTF-8 on their way in
+	size_t Longest;		// the longest path the judge takes as it stands
+	std::string Error;	// why a file could not be placed
+};
+
+// A file of the jury's must open for reading as a regular file; its
+// descriptor is kept for a conversion. -1 and a reason when it does not.
+int openJuryFile(const char *path, const char *what, std::string &error);
+
+// A file of the jury's, opened by openJuryFile (fd is closed here): its
+// path, or with the conversion a converted copy named name.
+bool placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word);
+
+// The contestant's output named by a path: its path, or with the
+// conversion a converted copy. An output that cannot be read reaches the
+// judge as a missing one, its verdict the contestant's; only a failure to
+// hold the copy is the host's. A directory reaches the judge by its path
+// with the conversion too, as it does without it.
+bool placeOutputFile(Placement &at, const char *path, std::string &word);
+
+// The contestant's output on standard input: a regular file is read by the
+// judge where it stands (stdinToJudge then says the judge gets the
+// bridge's standard input); anything else, or any file with the
+// conversion, is copied.
+bool placeStandardInput(Placement &at, bool closed, bool &stdinToJudge, std::string &word);
+
+#endif

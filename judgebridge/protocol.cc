@@ -1,0 +1,84 @@
+#include "protocol.h"
+
+bool
+protocolNamed(const std::string &word, Protocol &p)
+{
+	static const struct {
+		const char *Name;
+		Protocol Value;
+	} names[] = { { "package", Protocol::Package }, { "testlib", Protocol::Testlib }, { "ejudge", Protocol::Ejudge }, { "cms", Protocol::Cms } };
+	for (const auto &n : names) {
+		if (word == n.Name) {
+			p = n.Value;
+			return true;
+		}
+	}
+	return false;
+}
+
+bool
+readProtocolWords(Protocol p, const std::vector<std::string> &words, Files &f, Destination &to, std::string &error)
+{
+	switch (p) {
+	case Protocol::Package:
+		return readPackageWords(words, f, to, error);
+	case Protocol::Testlib:
+		return readTestlibWords(words, f, to, error);
+	case Protocol::Ejudge:
+		return readEjudgeWords(words, f, error);
+	case Protocol::Cms:
+		return readCmsWords(words, f, error);
+	}
+	return false;
+}
+
+int
+report(Protocol p, const Outcome &o, const std::string &judgeName, const Destination &to)
+{
+	switch (p) {
+	case Protocol::Package:
+		return reportPackage(o, judgeName, to);
+	case Protocol::Testlib:
+		return reportTestlib(o, judgeName, to);
+	case Protocol::Ejudge:
+		return reportEjudge(o, judgeName);
+	case Protocol::Cms:
+		return reportCms(o, judgeName, to);
+	}
+	return 1;
+}
+
+// The lines of the judge's standard error that hold anything.
+static std::vector<std::string>
+noteLines(const std::string &notes)
+{
+	std::vector<std::string> lines;
+	size_t start = 0;
+	while (start < notes.size()) {
+		size_t end = notes.find_first_of("\r\n", start);
+		if (end == std::string::npos)
+			end = notes.size();
+		if (end > start)
+			lines.push_back(notes.substr(start, end - start));
+		start = end + 1;
+	}
+	return lines;
+}
+
+std::string
+noteText(const std::string &judgeName, const std::string &notes)
+{
+	std::string s;
+	for (const std::string &line : noteLines(notes))
+		s += judgeName + "'s standard error: " + line + "\n";
+	return s;
+}
+
+std::string
+noteSuffix(const std::string &judgeName, const std::string &notes)
+{
+	std::string s;
+	for (const std::string &line : noteLines(notes))
+		s += (s.empty() ? " (" + judgeName + "'s standard error: " : std::string("; ")) + line;
+	return s.empty() ? s : s + ")";
+}
