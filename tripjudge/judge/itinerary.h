@@ -9,6 +9,7 @@
 #define TRIPJUDGE_JUDGE_ITINERARY_H
 
 #include <cstdint>
+#include <type_traits>
 
 #include "routenet.h"
 #include "bytestring.h"
@@ -141,8 +142,17 @@ int lookUpCity(const CityName &name);
 // decision stays the claim's; the observer only learns whether the trip
 // itself was valid and what it costs. Any other observer (the judge's) is
 // left at the claim, so judging costs nothing more.
+//
+// Written without C++20's requires-expression: the judge's sources also go
+// into the problem package's accepted submission, which contest systems
+// compile with their compiler's default standard (C++17 for g++ 12).
+template <class Observer, class = void>
+struct ReplaysPastClaimOf : std::false_type {};
 template <class Observer>
-constexpr bool replaysPastClaim = requires { requires Observer::ReplaysPastClaim; };
+struct ReplaysPastClaimOf<Observer, std::void_t<decltype(Observer::ReplaysPastClaim)>>
+	: std::bool_constant<Observer::ReplaysPastClaim> {};
+template <class Observer>
+constexpr bool replaysPastClaim = ReplaysPastClaimOf<Observer>::value;
 
 struct QuietObserver {
 	void claimedCostRead(int32_t) {}
