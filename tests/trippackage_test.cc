@@ -322,6 +322,13 @@ TEST_F(TripPackage, Submissions)
 		return binary;
 	};
 	std::string accepted = compile("accepted", "'" + dir_ + "/submissions/accepted/tripsolve'/*.cc");
+	// Contest systems compile a submission with the compiler's default
+	// standard too (C++17 for g++ 12), so the accepted one builds under it.
+	for (const char *standard : { "c++17", "gnu++17" }) {
+		RunResult r = runProgram({ "/bin/sh", "-c", std::string("g++ -fsyntax-only -std=") + standard + " '" + dir_ +
+		    "/submissions/accepted/tripsolve'/*.cc" });
+		EXPECT_EQ(r.exitStatus, 0) << standard << ": " << r.err;
+	}
 	for (const std::string &c : allCases()) {
 		RunOptions o;
 		o.stdinFile = c + ".in";

@@ -141,13 +141,18 @@ int lookUpCity(const CityName &name);
 // cost: the legs, then the trip's own outcome through tripDecided. The
 // decision stays the claim's; the observer only learns whether the trip
 // itself was valid and what it costs. Any other observer (the judge's) is
-// left at the claim, so judging costs nothing more. (Told without a
-// requires-expression: the judge's code is also compiled as C++17, g++'s
-// default, where contest systems build a checker from one source.)
+// left at the claim, so judging costs nothing more.
+//
+// Written without C++20's requires-expression: the judge's sources also go
+// into the problem package's accepted submission, which contest systems
+// compile with their compiler's default standard (C++17 for g++ 12).
 template <class Observer, class = void>
-constexpr bool replaysPastClaim = false;
+struct ReplaysPastClaimOf : std::false_type {};
 template <class Observer>
-constexpr bool replaysPastClaim<Observer, std::enable_if_t<Observer::ReplaysPastClaim>> = true;
+struct ReplaysPastClaimOf<Observer, std::void_t<decltype(Observer::ReplaysPastClaim)>>
+	: std::bool_constant<Observer::ReplaysPastClaim> {};
+template <class Observer>
+constexpr bool replaysPastClaim = ReplaysPastClaimOf<Observer>::value;
 
 struct QuietObserver {
 	void claimedCostRead(int32_t) {}
