@@ -210,7 +210,7 @@ protected:
 		// program, which may be another test's: it is waited for, never
 		// killed.
 		std::string server = onPath("wineserver");
-		if (!wine_.empty() && !server.empty())
+		if (usedWine_ && !server.empty())
 			runProgram({ server, "-w" }, wineOptions());
 		delete root_;
 		root_ = nullptr;
@@ -234,6 +234,7 @@ protected:
 
 	static RunOptions wineOptions()
 	{
+		usedWine_ = true;
 		RunOptions o;
 		o.env = { { "WINEPREFIX", WINE_PREFIX_DIR }, { "WINEDEBUG", "-all" } };
 		o.hangGuardSeconds = 120;
@@ -342,6 +343,7 @@ protected:
 	static std::string checkCms_, checkLinux_, checkWindows_;
 	static RunResult cmsBuild_, linuxBuild_, windowsBuild_;
 	static std::vector<RunResult> steps_;
+	static bool usedWine_;
 };
 
 TempDir *PackageFormats::root_;
@@ -350,6 +352,7 @@ std::string PackageFormats::cmsTestlib_, PackageFormats::testlib_, PackageFormat
 std::string PackageFormats::checkCms_, PackageFormats::checkLinux_, PackageFormats::checkWindows_;
 RunResult PackageFormats::cmsBuild_, PackageFormats::linuxBuild_, PackageFormats::windowsBuild_;
 std::vector<RunResult> PackageFormats::steps_;
+bool PackageFormats::usedWine_;
 
 // Both layouts hold the package's tests, in tests.list's order, byte for
 // byte, and name them as the loaders look for them.
