@@ -447,7 +447,8 @@ TEST(TripPackageScript, Usage)
 		int status;
 		std::string out, err;
 	};
-	const std::string usage = "Usage: scripts/package [--zip] DIR [BIN]\n";
+	const std::string usage = "Usage: scripts/package [--zip] DIR [BIN]\n"
+				  "       scripts/package --format cms|polygon DIR [BIN]\n";
 	const Case cases[] = {
 		{ { "--help" }, 0, usage, "" },
 		{ { "--version" }, 0, std::string("scripts/package ") + JUDGES_VERSION + "\n", "" },

@@ -20,8 +20,8 @@ hostSetReadCall(HostReadCall call)
 }
 
 // Does the directory part of path exist as a directory?
-static bool
-directoryExists(const char *path)
+bool
+hostDirectoryExists(const char *path)
 {
 	const char *slash = strrchr(path, '/');
 	if (slash == nullptr)
@@ -36,40 +36,6 @@ directoryExists(const char *path)
 	dir[len] = '\0';
 	struct stat st;
 	return stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The whole mapping from host error numbers to the layer's codes.
-uint16_t
-hostErrorCode(int err, const char *path)
-{
-	switch (err) {
-	case ENOENT:
-		if (path != nullptr && !directoryExists(path))
-			return CodePathNotFound;
-		return CodeFileNotFound;
-	case ENOTDIR:
-	case ENAMETOOLONG:
-	case ELOOP:
-		return CodePathNotFound;
-	case EMFILE:
-	case ENFILE:
-		return CodeTooManyFiles;
-	case EACCES:
-	case EPERM:
-	case EISDIR:
-	case ETXTBSY:
-		return CodeAccessDenied;
-	case EBADF:
-		return CodeBadHandle;
-	case ENOSPC:
-	case EFBIG:
-	case EDQUOT:
-		return CodeDiskFull;
-	case EROFS:
-		return CodeWriteProtected;
-	default:
-		return CodeGeneralFailure;	// EIO and whatever has no nearer meaning
-	}
 }
 
 // Large blocks behind the 128-byte record, for regular files opened by
@@ -249,15 +215,7 @@ hostRead(uint16_t handle, uint8_t *own, uint16_t max, const uint8_t **data,
 			return code;
 		r->End = got;
 	}
-	// Spans, not the record's 128 bytes: no result depends on where a
-	// refill falls, and over a long run of blanks or one long line the
-	// scanners then see thousands of bytes a call.
-	size_t n = r->End - r->Start;
-	if (n > ReadAheadSpan)
-		n = ReadAheadSpan;
-	*data = r->Block + r->Start;
-	*count = (uint16_t)n;
-	r->Start += n;
+	handOutSpan(r->Block, r->Start, r->End, data, count);
 	return 0;
 }
 
@@ -274,37 +232,6 @@ hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n, uint16_t *written)
 	}
 	*written = (uint16_t)w;
 	return 0;
-}
-
-static int commandArgc;
-static char **commandArgv;
-
-void
-hostSetCommandLine(int argc, char **argv)
-{
-	commandArgc = argc;
-	commandArgv = argv;
-}
-
-// The tail is never built: the words are handed over where they stand,
-// with one blank between two of them.
-bool
-hostCommandTailPiece(size_t k, const uint8_t **bytes, size_t *n)
-{
-	static const uint8_t blank = ' ';
-	// Even pieces are the words argv[1], argv[2], ...; an odd piece is the
-	// blank before the word that follows it, so it exists only with it.
-	size_t word = (k + 1) / 2 + 1;
-	if (commandArgc < 0 || word >= (size_t)commandArgc)
-		return false;
-	if (k % 2 == 1) {
-		*bytes = &blank;
-		*n = 1;
-		return true;
-	}
-	*bytes = (const uint8_t *)commandArgv[word];
-	*n = strlen(commandArgv[word]);
-	return true;
 }
 
 void

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <sys/types.h>
 
+// What every host shares: the error table and the command tail.
+#include "commandtail.h"
+#include "errorcode.h"
+
 // The standard handles stay open whatever the program closes.
 constexpr uint16_t StdInputHandle = 0;
 constexpr uint16_t StdOutputHandle = 1;
@@ -24,9 +28,6 @@ constexpr uint16_t CodeDiskFull = 101;
 constexpr uint16_t CodeWriteProtected = 150;
 constexpr uint16_t CodeGeneralFailure = 162;
 
-// The one table from host error numbers to codes. A missing file is told
-// apart from a missing directory by looking at the path.
-uint16_t hostErrorCode(int err, const char *path);
 
 uint16_t hostOpenRead(const char *name, uint16_t *handle);
 uint16_t hostCreate(const char *name, uint16_t *handle);
@@ -49,6 +50,21 @@ constexpr size_t ReadAheadSize = 128 * 1024;
 // then run over 32 KiB at a time, and a 16-bit count still holds it.
 constexpr uint16_t ReadAheadSpan = 32 * 1024;
 
+// The next span of a block read ahead, from start up to end: at most
+// ReadAheadSpan bytes. Spans, not the record's 128 bytes: no result depends
+// on where a refill falls, and over a long run of blanks or one long line
+// the scanners then see thousands of bytes a call.
+inline void
+handOutSpan(const uint8_t *block, size_t &start, size_t end, const uint8_t **data, uint16_t *count)
+{
+	size_t n = end - start;
+	if (n > ReadAheadSpan)
+		n = ReadAheadSpan;
+	*data = block + start;
+	*count = (uint16_t)n;
+	start += n;
+}
+
 // Delivers the next bytes of a readable handle: *data points at them and
 // *count says how many; 0 is the end of the data. A regular file opened by
 // name hands out the next span of its block, up to ReadAheadSpan bytes;
@@ -61,12 +77,6 @@ uint16_t hostRead(uint16_t handle, uint8_t *own, uint16_t max,
 uint16_t hostWrite(uint16_t handle, const uint8_t *bytes, uint16_t n,
     uint16_t *written);
 
-// The command tail as the host delivers it: argv[1..] joined by single
-// blanks. It is handed over in pieces, in order: piece k (from 0) is a word
-// or the blank between two words, and there is none after the last word.
-// A scan over the pieces touches each byte once.
-void hostSetCommandLine(int argc, char **argv);
-bool hostCommandTailPiece(size_t k, const uint8_t **bytes, size_t *n);
 
 void hostWriteConsole(const uint8_t *bytes, size_t n);
 void hostInstallBreakHandler();
