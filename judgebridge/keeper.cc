@@ -62,10 +62,17 @@ killListedChildren()
 	close(fd);
 }
 
+// Most often no child is left at all, which waitpid tells at once: the
+// kernel's list of children is read only when there is one.
 void
 endChildren()
 {
 	for (;;) {
+		pid_t got = waitpid(-1, nullptr, WNOHANG);
+		if (got < 0 && errno == ECHILD)
+			return;
+		if (got > 0)
+			continue;
 		killListedChildren();
 		if (waitpid(-1, nullptr, 0) < 0 && errno == ECHILD)
 			return;

@@ -216,7 +216,7 @@ static bool
 placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::vector<std::string> &judgeWords, bool &stdinToJudge,
     std::string &error)
 {
-	Placement at{ run.Utf8, run.Judge == JudgeKind::Trip ? 79u : SIZE_MAX, std::string() };
+	Placement at{ run.Utf8, run.Judge == JudgeKind::Trip ? 79u : SIZE_MAX, run.Judge == JudgeKind::Plain, std::string() };
 	std::string answerWord, problemWord, outputWord;
 	stdinToJudge = false;
 	bool ready = placeJuryFile(at, jury.Answer, run.Paths.Answer, "answer", "the jury's answer", answerWord);

@@ -93,6 +93,44 @@ standardInputByName()
 static uint8_t copyIn[1 << 16];
 static uint8_t copyOut[Utf8ToJudgeText::roomFor(sizeof copyIn)];
 
+// Whether the regular file fd holds ASCII bytes alone, NUL not among them;
+// read with pread, so that where fd stands does not move. On such a file
+// the conversion does nothing but put a CR before each lone LF. A byte from
+// 0x80 up may open a byte-order mark or a UTF-8 sequence that the
+// conversion changes; a NUL makes diff compare the files byte by byte, CRs
+// included. A file that cannot be read says no: the copy reports why.
+static bool
+onlyAscii(int fd)
+{
+	for (off_t at = 0;;) {
+		ssize_t n = pread(fd, copyIn, sizeof copyIn, at);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return false;
+		if (n == 0)
+			return true;
+		// b - 1 has its top bit set for NUL, b itself for 0x80 and up;
+		// a loop without branches, which the compiler makes wide.
+		uint8_t seen = 0;
+		for (ssize_t i = 0; i < n; i++)
+			seen |= (uint8_t)(copyIn[i] | (uint8_t)(copyIn[i] - 1));
+		if (seen & 0x80)
+			return false;
+		at += n;
+	}
+}
+
+// With the conversion, a file reaches the judge as it stands, uncopied,
+// where converting it would change nothing the judge sees: plainjudge's
+// diff ignores all white space (-w), CR with it, and splits lines at LF
+// alone, so the CRs the conversion adds to an ASCII file change no verdict.
+static bool
+standsConverted(const Placement &at, int fd)
+{
+	return at.CrIgnored && onlyAscii(fd);
+}
+
 // Block by block; the conversion keeps what a block boundary splits.
 static bool
 copyBlocks(int from, int to, bool utf8, int &readErr, int &writeErr)
@@ -169,7 +207,7 @@ bool
 placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word)
 {
 	bool ok;
-	if (at.Utf8) {
+	if (at.Utf8 && !standsConverted(at, fd)) {
 		word = name;
 		ok = copyIntoPrivateDirectory(fd, name, true, what, at.Error);
 	} else {
@@ -191,7 +229,8 @@ placeOutputFile(Placement &at, const char *path, std::string &word)
 	// A directory holds no text to convert: the judge meets it as it
 	// would without the conversion.
 	struct stat st;
-	if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+	bool isFile = fstat(fd, &st) == 0;
+	if (isFile && (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && standsConverted(at, fd)))) {
 		close(fd);
 		return wordForJudge(path, "output", at.Longest, word, at.Error);
 	}
@@ -209,7 +248,9 @@ placeStandardInput(Placement &at, bool closed, bool &stdinToJudge, std::string &
 		at.Error = "standard input, the contestant's output, is closed";
 		return false;
 	}
-	const char *byName = at.Utf8 ? nullptr : standardInputByName();
+	const char *byName = standardInputByName();
+	if (byName != nullptr && at.Utf8 && !standsConverted(at, 0))
+		byName = nullptr;
 	if (byName != nullptr) {
 		stdinToJudge = true;
 		word = byName;

@@ -10,6 +10,7 @@
 struct Placement {
 	bool Utf8;		// the files are converted from UTF-8 on their way in
 	size_t Longest;		// the longest path the judge takes as it stands
+	bool CrIgnored;		// the judge takes CR for white space (plainjudge)
 	std::string Error;	// why a file could not be placed
 };
 
@@ -18,20 +19,23 @@ struct Placement {
 int openJuryFile(const char *path, const char *what, std::string &error);
 
 // A file of the jury's, opened by openJuryFile (fd is closed here): its
-// path, or with the conversion a converted copy named name.
+// path, or with the conversion a converted copy named name. With the
+// conversion, a file of ASCII alone (no NUL) goes by its path too when the
+// judge ignores CR: converting it would only add CRs.
 bool placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word);
 
 // The contestant's output named by a path: its path, or with the
 // conversion a converted copy. An output that cannot be read reaches the
 // judge as a missing one, its verdict the contestant's; only a failure to
 // hold the copy is the host's. A directory reaches the judge by its path
-// with the conversion too, as it does without it.
+// with the conversion too, as it does without it, and so does a regular
+// file of ASCII alone when the judge ignores CR.
 bool placeOutputFile(Placement &at, const char *path, std::string &word);
 
 // The contestant's output on standard input: a regular file is read by the
 // judge where it stands (stdinToJudge then says the judge gets the
-// bridge's standard input); anything else, or any file with the
-// conversion, is copied.
+// bridge's standard input); anything else is copied, and so is such a file
+// with the conversion unless it is ASCII alone and the judge ignores CR.
 bool placeStandardInput(Placement &at, bool closed, bool &stdinToJudge, std::string &word);
 
 #endif

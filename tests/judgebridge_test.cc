@@ -771,6 +771,52 @@ TEST(JudgeBridge, RegularStandardInputIsNotCopied)
 	EXPECT_TRUE(s.nothingLeft());
 }
 
+// --text utf8 with plainjudge: a file of ASCII alone (no NUL) is judged
+// where it stands, since the conversion would only add CRs, which diff -w
+// ignores; every other file is still converted. The verdict is the one the
+// converted files get. An ASCII output under a 1 MiB file-size limit gets
+// its verdict: it is not copied.
+TEST(JudgeBridgeText, PlainjudgeAsciiNotCopied)
+{
+	struct Row {
+		const char *name;
+		std::string answer, output;
+		int withoutStatus;	// testlib's exit status without --text
+		int withStatus;		// and with it
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "ASCII with LF and CR LF", "1 2 3\r\n", "1  2 3\n\n", 0, 0 },
+		     { "ASCII, a wrong answer", "1 2 3\n", "1 2 4\r\n", 1, 1 },
+		     { "a lone CR is no line end", "1\n2\n", "1\r2\n", 1, 1 },
+		     { "UTF-8 answer, ASCII output", "1 2 \xd0\x9d\n", "1 2 \x8d\n", 1, 0 },
+		     { "byte-order mark", "\xef\xbb\xbf" "1 2\n", "1 2\n", 1, 0 },
+		     { "NUL in both: compared byte by byte, CRs added to both", std::string("a\0\r\n", 4), std::string("a\0\n", 3), 1, 0 },
+	     }) {
+		Judging s;
+		s.dir.write("p.ans", row.answer);
+		s.dir.write("p.out", row.output);
+		EXPECT_EQ(s.bridge({ "testlib", "plainjudge", "x", "p.out", "p.ans" }).exitStatus, row.withoutStatus) << row.name;
+		RunResult with = s.bridge({ "--text", "utf8", "testlib", "plainjudge", "x", "p.out", "p.ans" });
+		EXPECT_EQ(with.exitStatus, row.withStatus) << row.name << ": " << with.err;
+		RunResult package = s.bridge({ "--text", "utf8", "package", "plainjudge", "x", "p.ans", s.feedback }, "p.out");
+		EXPECT_EQ(package.exitStatus, row.withStatus == 0 ? 42 : 43) << row.name << ": " << package.err;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+	Judging s;
+	s.dir.write("big.ans", "1 2 3\n");
+	s.dir.write("big.out", "1 2 3\n" + std::string(5 << 20, '\n'));
+	s.dir.write("big-utf8.out", "1 2 3\n\xd0\x9d" + std::string(5 << 20, '\n'));
+	RunResult r = runLimited({ Bridge, "--text", "utf8", "package", "plainjudge", "x", "big.ans", s.feedback }, s.dir.path(), s.tmp,
+	    s.dir.file("big.out"), 1 << 20);
+	EXPECT_EQ(r.exitStatus, 42) << r.err;
+	EXPECT_EQ(s.feedbackText(), "OK\n");
+	RunResult copied = runLimited({ Bridge, "--text", "utf8", "package", "plainjudge", "x", "big.ans", s.feedback }, s.dir.path(), s.tmp,
+	    s.dir.file("big-utf8.out"), 1 << 20);
+	EXPECT_EQ(copied.exitStatus, 1) << copied.err;
+	EXPECT_NE(s.feedbackText().find("cannot hold standard input: File too large"), std::string::npos) << s.feedbackText();
+	EXPECT_TRUE(s.nothingLeft());
+}
+
 // Where the judge runs: inside the feedback directory for package, else
 // under $TMPDIR, then /tmp. A fake judge tells its directory.
 TEST(JudgeBridge, PrivateDirectoryPlace)
