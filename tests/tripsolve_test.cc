@@ -99,6 +99,7 @@ struct Knobs {
 	int fewDays;
 	Range workDays;
 	Range dayCost;
+	Range price{ 10, 1000 };
 };
 
 // A case's name in the test's name and wherever GoogleTest prints it.
@@ -107,7 +108,7 @@ knobsName(const Knobs &k)
 {
 	auto range = [](const Range &r) { return std::to_string(r.Low) + "to" + std::to_string(r.High); };
 	return std::to_string(k.cities) + "cities_density" + std::to_string(k.density) + "_fewdays" + std::to_string(k.fewDays)
-	    + "_work" + range(k.workDays) + "_daycost" + range(k.dayCost);
+	    + "_work" + range(k.workDays) + "_daycost" + range(k.dayCost) + "_price" + range(k.price);
 }
 
 void
@@ -129,6 +130,7 @@ TEST_P(AgainstBruteForce, SameCostInTheFewestDays)
 		g.FewDays = k.fewDays;
 		g.WorkDays = k.workDays;
 		g.DayCost = k.dayCost;
+		g.Price = k.price;
 		std::string test = judgeTextOf(generateTest(g), TextForm::Utf8);
 		ASSERT_FALSE(loadProblemBytes(test).Stopped);
 		Cheapest expected = bruteForceBest();
@@ -146,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(Table, AgainstBruteForce, testing::Values(
 	Knobs{ 3, 60, 70, { 0, 8 }, { 50, 2000 } },
 	Knobs{ 4, 40, 100, { 1, 20 }, { 0, 10 } },
 	Knobs{ 5, 70, 50, { 0, 6 }, { 0, 300 } },
-	Knobs{ 5, 100, 100, { 0, 177 }, { 0, 32767 } }),
+	Knobs{ 5, 100, 100, { 0, 177 }, { 0, 32767 } },
+	// Ties: with one price for every flight and no day costs, many
+	// itineraries are the cheapest, and the one printed must still be of
+	// the fewest days among them.
+	Knobs{ 4, 100, 30, { 0, 8 }, { 0, 0 }, { 100, 100 } },
+	Knobs{ 5, 70, 80, { 0, 12 }, { 0, 0 }, { 7, 7 } },
+	Knobs{ 5, 100, 60, { 0, 3 }, { 0, 0 }, { 1, 2 } }),
 	[](const auto &info) { return knobsName(info.param); });
 
 // Tests where the stays matter: a day off, a flight on one weekday only.

@@ -74,6 +74,20 @@ const std::vector<TextCase> Cases = {
 	{ "surrogate", "\xED\xA0\x80", "\xED\xA0\x80" },
 	{ "above_unicode", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80" },
 	{ "end_of_text_byte_passes", "0\x1A\n", "0\x1A\r\n" },
+	// A byte-order mark is dropped only as the text's first bytes: after a
+	// broken lead byte it is text.
+	{ "broken_lead_then_bom", "\xD0\xEF\xBB\xBF" "2", "\xD0\xEF\xBB\xBF" "2" },
+	// The edges of the Cyrillic ranges: what lies just outside passes as it
+	// is, so a name in a letter the judge's code page lacks never becomes a
+	// name of the test.
+	{ "u0080_passes", "\xC2\x80", "\xC2\x80" },
+	{ "u040f_below_a_passes", "\xD0\x8F", "\xD0\x8F" },
+	{ "u0410_a_first", "\xD0\x90", "\x80" },
+	{ "u043f_pe_end_of_low_half", "\xD0\xBF", "\xAF" },
+	{ "u0440_er_start_of_high_half", "\xD1\x80", "\xE0" },
+	{ "u044f_ya_last", "\xD1\x8F", "\xEF" },
+	{ "u0450_above_ya_passes", "\xD1\x90", "\xD1\x90" },
+	{ "u0452_beside_yo_passes", "\xD1\x92", "\xD1\x92" },
 	{ "empty", "", "" },
 };
 
