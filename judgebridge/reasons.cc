@@ -1,5 +1,6 @@
 #include "reasons.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -167,7 +168,9 @@ public:
 	uint64_t eventLine() const { return eventLine_; }
 	std::string excerpt(bool atLineEnd)
 	{
-		std::string kept(ring_ + 0, ring_ + ringLength_);
+		size_t from = ringLength_ > Before ? ringLength_ - Before : 0;
+		bool dropped = dropped_ || from > 0;
+		std::string kept(ring_ + from, ring_ + ringLength_);
 		bool more = false;
 		if (!atLineEnd) {
 			for (size_t n = 0;; n++) {
@@ -183,46 +186,101 @@ public:
 		}
 		if (!kept.empty() && kept.back() == '\r')
 			kept.pop_back();
-		return (dropped_ ? "…" : "") + shownText(kept) + (more ? "…" : "");
+		return (dropped ? "…" : "") + shownText(kept) + (more ? "…" : "");
 	}
 	int error() const { return error_; }
+	bool inLine() const { return inLine_; }
+
+	// The bytes read and not yet consumed, after a refill where none are
+	// left; none at the end of the file or after a failed read.
+	size_t pending(const uint8_t *&at)
+	{
+		if (pos_ == length_ && !ended_)
+			refill();
+		at = buffer_ + pos_;
+		return length_ - pos_;
+	}
+
+	// Consumes n pending bytes at once, as event() would, for bytes that
+	// the other file holds the same from the same state: they give the
+	// same events on both sides, so only the line count, whether the
+	// current line holds anything and its last bytes are kept.
+	void consume(size_t n)
+	{
+		const uint8_t *p = buffer_ + pos_, *end = p + n;
+		pos_ += n;
+		const uint8_t *tail = p;
+		for (const uint8_t *nl; (nl = (const uint8_t *)memchr(tail, '\n', (size_t)(end - tail))) != nullptr; tail = nl + 1)
+			line_++;
+		if (tail != p) {
+			newLine_ = true;
+			inLine_ = false;
+		}
+		if (tail == end)
+			return;
+		if (newLine_) {
+			newLine_ = false;
+			ringLength_ = 0;
+			dropped_ = false;
+		}
+		for (const uint8_t *q = tail; q < end && !inLine_; q++)
+			inLine_ = !isWhite(*q);
+		size_t k = (size_t)(end - tail);
+		if (k > Before) {
+			dropped_ = true;
+			tail = end - Before;
+			k = Before;
+			ringLength_ = 0;
+		}
+		for (; tail < end; tail++)
+			keepByte(*tail);
+	}
 
 private:
 	static bool isWhite(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 	// The next byte, kept in the ring of the current line unless not keep.
+	void refill()
+	{
+		ssize_t n;
+		do
+			n = read(fd_, buffer_, sizeof buffer_);
+		while (n < 0 && errno == EINTR);
+		pos_ = 0;
+		length_ = n > 0 ? (size_t)n : 0;
+		if (n <= 0) {
+			ended_ = true;
+			if (n < 0)
+				error_ = errno;
+		}
+	}
+
+	// The ring holds up to twice Before bytes, the last Before of them
+	// shown: halved when full, so each byte is moved once at most.
+	void keepByte(uint8_t c)
+	{
+		if (ringLength_ == sizeof ring_) {
+			memmove(ring_, ring_ + Before, Before);
+			ringLength_ = Before;
+			dropped_ = true;
+		}
+		ring_[ringLength_++] = (char)c;
+	}
+
 	int byte(bool keep = true)
 	{
-		if (pos_ == length_) {
-			if (ended_)
-				return error_ != 0 ? ReadFailed : FileEnd;
-			ssize_t n;
-			do
-				n = read(fd_, buffer_, sizeof buffer_);
-			while (n < 0 && errno == EINTR);
-			if (n <= 0) {
-				ended_ = true;
-				if (n < 0)
-					error_ = errno;
-				return error_ != 0 ? ReadFailed : FileEnd;
-			}
-			pos_ = 0;
-			length_ = (size_t)n;
-		}
+		if (pos_ == length_ && !ended_)
+			refill();
+		if (pos_ == length_)
+			return error_ != 0 ? ReadFailed : FileEnd;
 		uint8_t c = buffer_[pos_++];
 		if (newLine_ && c != '\n' && keep) {
 			newLine_ = false;
 			ringLength_ = 0;
 			dropped_ = false;
 		}
-		if (keep && c != '\n') {
-			if (ringLength_ == Before) {
-				memmove(ring_, ring_ + 1, Before - 1);
-				ringLength_--;
-				dropped_ = true;
-			}
-			ring_[ringLength_++] = (char)c;
-		}
+		if (keep && c != '\n')
+			keepByte(c);
 		return c;
 	}
 
@@ -233,7 +291,7 @@ private:
 	int error_ = 0;
 	uint64_t line_ = 1, eventLine_ = 1;
 	bool inLine_ = false, newLine_ = false;
-	char ring_[Before];
+	char ring_[2 * Before];
 	size_t ringLength_ = 0;
 	bool dropped_ = false;
 };
@@ -252,6 +310,28 @@ firstDifference(Side &answer, Side &output)
 {
 	Explained e;
 	for (;;) {
+		// Bytes both files hold alike, from the same state, are passed
+		// over in blocks: the common case of an output that differs late.
+		if (answer.inLine() == output.inLine()) {
+			const uint8_t *pa, *po;
+			size_t n = std::min(answer.pending(pa), output.pending(po));
+			size_t same = 0;
+			while (same < n) {
+				size_t block = std::min(n - same, (size_t)256);
+				if (memcmp(pa + same, po + same, block) == 0) {
+					same += block;
+					continue;
+				}
+				while (pa[same] == po[same])
+					same++;
+				break;
+			}
+			if (same > 0) {
+				answer.consume(same);
+				output.consume(same);
+				continue;
+			}
+		}
 		int a = answer.event(), o = output.event();
 		if (a == Side::ReadFailed || o == Side::ReadFailed) {
 			const char *which = a == Side::ReadFailed ? "the answer" : "the output";
