@@ -14,7 +14,11 @@
 # the launcher and beside the bridge on the small test; a 64 MiB output that
 # plainjudge's diff reads whole against a 64 MiB answer, beside the
 # launcher; and that judging with --text utf8 beside it without, with the
-# peak memory of both.
+# peak memory of both. Then a rejected output beside an accepted one, each
+# through the bridge (the reason of a rejection is made after the verdict,
+# the accepted output pays nothing): tripjudge on the small test (the
+# replay in a child), plainjudge on the small test and on 64 MiB whose last
+# line differs (the line walk reads both files whole once more).
 set -eu
 . "$(dirname "$0")/common.sh"
 cd "$work"
@@ -26,6 +30,11 @@ mkdir feedback
 } > big.out
 head -c 67108864 /dev/zero | tr '\0' '7' | fold -w 64 > big.ans
 cp big.ans big-plain.out
+{
+	head -n -1 big.ans
+	echo 8
+} > big-plain-wa.out
+printf '220\r\nA 5\r\n' > trip-wa.out
 bridge="$build/bin/judgebridge"
 "$bridge" package tripjudge trip.in trip.ans feedback < big.out || [ $? = 42 ]
 echo "verdict on the 64 MiB test: $(cat feedback/judgemessage.txt)"
@@ -57,6 +66,21 @@ fresh="--fresh feedback/judgemessage.txt --fresh res.out"
 "$benchrun" 30 1.2 "judgebridge --text utf8 package plainjudge, 64 MiB, vs without --text" $fresh \
 	--stdin big-plain.out --stdin-b big-plain.out -- \
 	"$bridge" --text utf8 package plainjudge trip.in big.ans feedback -- \
+	"$bridge" package plainjudge trip.in big.ans feedback
+# shellcheck disable=SC2086
+"$benchrun" 300 2.0 "judgebridge package tripjudge, rejected vs accepted, small test" $fresh \
+	--stdin trip-wa.out --stdin-b trip-ok.out -- \
+	"$bridge" package tripjudge trip.in trip.ans feedback -- \
+	"$bridge" package tripjudge trip.in trip.ans feedback
+# shellcheck disable=SC2086
+"$benchrun" 300 2.0 "judgebridge package plainjudge, rejected vs accepted, small test" $fresh \
+	--stdin trip-wa.out --stdin-b trip-ok.out -- \
+	"$bridge" package plainjudge trip.in trip-ok.out feedback -- \
+	"$bridge" package plainjudge trip.in trip-ok.out feedback
+# shellcheck disable=SC2086
+"$benchrun" 30 2.0 "judgebridge package plainjudge, 64 MiB, last line rejected vs accepted" $fresh \
+	--stdin big-plain-wa.out --stdin-b big-plain.out -- \
+	"$bridge" package plainjudge trip.in big.ans feedback -- \
 	"$bridge" package plainjudge trip.in big.ans feedback
 peak() { # arguments of judgebridge
 	rm -f feedback/judgemessage.txt

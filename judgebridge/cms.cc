@@ -20,9 +20,31 @@ readCmsWords(const std::vector<std::string> &words, Files &f, std::string &error
 	return true;
 }
 
-// CMS shows the contestant the message on standard error: the judge's own
-// words where they tell something (a format error), else CMS's translated
-// texts; the judge's standard error stays out of it.
+// CMS refuses a message holding a control character or one of U+007F to
+// U+00BF, and the evaluation fails with it; the names in a reason are shown
+// in code page 866, whose degree sign, middle dot, currency sign and
+// no-break space are among them. Each such character becomes "?".
+static std::string
+cmsSafe(const std::string &text)
+{
+	std::string s;
+	for (size_t i = 0; i < text.size(); i++) {
+		unsigned char c = (unsigned char)text[i];
+		if (c == 0xC2 && i + 1 < text.size() && (unsigned char)text[i + 1] <= 0xBF) {
+			s += '?';
+			i++;
+		} else {
+			s += (c < 32 && c != '\t') || c == 127 ? '?' : (char)c;
+		}
+	}
+	return s;
+}
+
+// CMS shows the contestant the first line on standard error: the judge's
+// own words where they tell something (a format error), else CMS's
+// translated texts, or with a team message the verdict and the reason safe
+// for the team; the judge's standard error stays out of it. The jury's
+// reason follows as CMS's message for the administrators alone.
 int
 reportCms(const Outcome &o, const std::string &judgeName, const Destination &to)
 {
@@ -39,6 +61,10 @@ reportCms(const Outcome &o, const std::string &judgeName, const Destination &to)
 	std::string message = o.Kind == Result::Accepted ? "translate:success"
 	    : o.Kind == Result::WrongAnswer		     ? "translate:wrong"
 							     : o.Message;
+	if (to.TeamMessage && !o.TeamReason.empty())
+		message = cmsSafe(o.Message + ": " + o.TeamReason);
+	if (!o.Reason.empty())
+		message += "\nADMIN_MESSAGE: " + cmsSafe(o.Reason);
 	bool written = fputs(score, stdout) >= 0 && fflush(stdout) == 0 && ferror(stdout) == 0;
 	if (!written) {
 		fprintf(stderr, "judgebridge: cannot write the outcome on standard output: %s\n", strerror(errno));

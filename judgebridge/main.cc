@@ -26,6 +26,8 @@
 #include "privatedir.h"
 #include "progsearch.h"
 #include "protocol.h"
+#include "reasons.h"
+#include "lineends.h"
 #include "self.h"
 
 // The build gives the project's version; a build by hand without it says
@@ -35,12 +37,13 @@
 #endif
 
 static const char usageText[] =
-    "usage: judgebridge [--text utf8] package JUDGE input answer feedback_dir [flags...] < output\n"
-    "       judgebridge [--text utf8] testlib JUDGE [--testset T] [--group G] input output answer [result_file [-appes]]\n"
-    "       judgebridge [--text utf8] ejudge JUDGE input output answer\n"
-    "       judgebridge [--text utf8] cms JUDGE input correct_output contestant_output\n"
+    "Usage: judgebridge [options] package JUDGE input answer feedback_dir [flags...] < output\n"
+    "       judgebridge [options] testlib JUDGE [--testset T] [--group G] input output answer [result_file [-appes]]\n"
+    "       judgebridge [options] ejudge JUDGE input output answer\n"
+    "       judgebridge [options] cms JUDGE input correct_output contestant_output\n"
     "       judgebridge --help | --version\n"
-    "JUDGE is plainjudge or tripjudge.\n";
+    "JUDGE is plainjudge or tripjudge; options are --text utf8 (or --text=utf8),\n"
+    "--team-message and --judge-image.\n";
 
 static const char helpText[] =
     "Runs plainjudge or tripjudge, installed beside judgebridge, for a contest system\n"
@@ -50,7 +53,10 @@ static const char helpText[] =
     "  ejudge   ejudge: exit 0, 5, 4 or 6, message on standard error\n"
     "  cms      CMS: score on standard output, message on standard error\n"
     "--text utf8 converts the files the judge reads from UTF-8 with LF line ends\n"
-    "to code page 866 with CR LF on their way to the judge.\n";
+    "to code page 866 with CR LF on their way to the judge.\n"
+    "A rejection's reason goes to the jury's channel. --team-message also sends a\n"
+    "reason safe for teams to the team's channel (practice contests only);\n"
+    "--judge-image writes tripjudge's judging as judgeimage.svg (package only).\n";
 
 namespace {
 
@@ -135,19 +141,59 @@ answersAbout(int argc, char *argv[], int &status)
 // Reads the command line into run; false with the exit status when it
 // does not fit. A line without a protocol is a usage error (64); past the
 // protocol, a fault is the protocol's judge failure.
+// The options before the protocol; false with the exit status (64) when
+// one does not fit. i is left at the protocol.
+static bool
+readOptions(int argc, char *argv[], int &i, Invocation &run, int &status)
+{
+	for (; i < argc && strncmp(argv[i], "--", 2) == 0; i++) {
+		const char *word = argv[i];
+		if (strcmp(word, "--text") == 0 || strncmp(word, "--text=", 7) == 0) {
+			const char *value = word[6] == '=' ? word + 7 : i + 1 < argc ? argv[++i] : nullptr;
+			if (value == nullptr || strcmp(value, "utf8") != 0) {
+				fprintf(stderr, "judgebridge: --text takes utf8\n%s", usageText);
+				status = 64;
+				return false;
+			}
+			run.Utf8 = true;
+		} else if (strcmp(word, "--team-message") == 0) {
+			run.To.TeamMessage = true;
+		} else if (strcmp(word, "--judge-image") == 0) {
+			run.To.JudgeImage = true;
+		} else {
+			fprintf(stderr, "judgebridge: unknown option %s\n%s", word, usageText);
+			status = 64;
+			return false;
+		}
+	}
+	return true;
+}
+
+// An option of the bridge's where the protocol's words stand: its name, or
+// null.
+static const char *
+misplacedOption(const Invocation &run)
+{
+	static const char *const names[] = { "--text", "--team-message", "--judge-image" };
+	std::vector<const std::string *> words = { &run.JudgeName };
+	for (const std::string &w : run.Words)
+		words.push_back(&w);
+	for (const std::string *w : words)
+		for (const char *name : names)
+			if (w->rfind(name, 0) == 0 && (w->size() == strlen(name) || (*w)[strlen(name)] == '='))
+				return name;
+	return nullptr;
+}
+
+// Reads the command line into run; false with the exit status when it
+// does not fit. A line without a protocol is a usage error (64); past the
+// protocol, a fault is the protocol's judge failure.
 static bool
 readCommandLine(int argc, char *argv[], Invocation &run, int &status)
 {
 	int i = 1;
-	if (i < argc && strcmp(argv[i], "--text") == 0) {
-		if (i + 1 >= argc || strcmp(argv[i + 1], "utf8") != 0) {
-			fprintf(stderr, "judgebridge: --text takes utf8\n%s", usageText);
-			status = 64;
-			return false;
-		}
-		run.Utf8 = true;
-		i += 2;
-	}
+	if (!readOptions(argc, argv, i, run, status))
+		return false;
 	if (argc - i < 2) {
 		fputs(usageText, stderr);
 		status = 64;
@@ -160,6 +206,10 @@ readCommandLine(int argc, char *argv[], Invocation &run, int &status)
 	}
 	run.JudgeName = argv[i + 1];
 	run.Words.assign(argv + i + 2, argv + argc);
+	if (const char *option = misplacedOption(run)) {
+		status = failWithUsage(run, std::string(option) + " goes before the protocol");
+		return false;
+	}
 	std::string error;
 	bool read = readProtocolWords(run.System, run.Words, run.Paths, run.To, error);
 	if (run.JudgeName == "plainjudge") {
@@ -172,6 +222,10 @@ readCommandLine(int argc, char *argv[], Invocation &run, int &status)
 	}
 	if (!read) {
 		status = failWithUsage(run, error + " for protocol " + argv[i]);
+		return false;
+	}
+	if (run.To.JudgeImage && run.System != Protocol::Package) {
+		status = failWithUsage(run, std::string("--judge-image writes into the feedback directory of protocol package, not ") + argv[i]);
 		return false;
 	}
 	return true;
@@ -246,6 +300,26 @@ placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::
 	return true;
 }
 
+// What the verdict is given with, made while the judge's files are still
+// in the private directory: the reason of a rejection, the picture when
+// asked for, the hint for a problem file the judge read as one line.
+static void
+explain(const Invocation &run, const std::vector<std::string> &judgeWords, Outcome &o)
+{
+	bool rejected = o.Kind == Result::WrongAnswer || o.Kind == Result::PresentationError;
+	Explained e;
+	if (run.Judge == JudgeKind::Trip && (rejected || (run.To.JudgeImage && o.Kind != Result::JudgeFailure)))
+		e = explainTrip(judgeWords, o.Message, rejected, run.To.JudgeImage);
+	else if (run.Judge == JudgeKind::Plain && o.Kind == Result::WrongAnswer)
+		e = explainPlain(judgeWords);
+	o.Reason = e.Jury;
+	o.TeamReason = e.Team;
+	o.Image = e.Image;
+	if (run.Judge == JudgeKind::Trip && o.Kind == Result::JudgeFailure && o.Message.rfind("tripjudge stopped: Runtime error ", 0) == 0 &&
+	    !run.Utf8 && hasLfLineEndsOnly(run.Paths.Input))
+		o.Message += "; " + lineEndHint("the problem file");
+}
+
 int
 main(int argc, char *argv[])
 {
@@ -294,9 +368,10 @@ main(int argc, char *argv[])
 		return fail(run, error);
 	}
 	JudgeRun judged = runJudge(program, judgeWords, env, stdinToJudge, watchFd);
-	removePrivateDirectory();
 	Outcome outcome = readOutcome(run.Judge, judged);
 	if (run.Judge == JudgeKind::Plain)
 		outcome = checkDiffStarted(outcome, readDiffNote(noteFd));
+	explain(run, judgeWords, outcome);
+	removePrivateDirectory();
 	return report(run.System, outcome, run.JudgeName, run.To);
 }

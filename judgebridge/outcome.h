@@ -14,6 +14,11 @@ struct Outcome {
 	Result Kind;
 	std::string Message;	// the judge's own message, or what failed
 	std::string Notes = {};	// the judge's standard error, for the jury only
+	// Why the output was rejected, one line each: the jury's, and one safe
+	// to show the team; and the judging drawn (SVG). Empty where none.
+	std::string Reason = {};
+	std::string TeamReason = {};
+	std::string Image = {};
 };
 
 // Reads a finished run. Anything but a verdict the judge can give, with the

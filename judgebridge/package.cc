@@ -1,6 +1,8 @@
 // The problem package protocol of DOMjudge and Kattis: "input answer
 // feedback_dir [flags...] < output"; exit 42 or 43, the message in
-// judgemessage.txt in the feedback directory.
+// judgemessage.txt in the feedback directory, with the reason of a
+// rejection on its second line; when asked, teammessage.txt (the reason
+// safe for the team) and judgeimage.svg beside it.
 
 #include <cstdio>
 
@@ -25,6 +27,8 @@ int
 reportPackage(const Outcome &o, const std::string &judgeName, const Destination &to)
 {
 	std::string text = o.Kind == Result::JudgeFailure ? "judge error: " + o.Message + "\n" : o.Message + "\n";
+	if (!o.Reason.empty())
+		text += o.Reason + "\n";
 	if (!to.IgnoredFlags.empty()) {
 		text += "judgebridge ignored the validator flags:";
 		for (const std::string &f : to.IgnoredFlags)
@@ -35,7 +39,9 @@ reportPackage(const Outcome &o, const std::string &judgeName, const Destination 
 	std::string error;
 	if (to.FeedbackDir.empty()) {
 		error = "no feedback directory to write judgemessage.txt in";
-	} else if (replaceFile(to.FeedbackDir, "judgemessage.txt", text, error)) {
+	} else if ((!to.TeamMessage || o.TeamReason.empty() || replaceFile(to.FeedbackDir, "teammessage.txt", o.TeamReason + "\n", error)) &&
+	    (!to.JudgeImage || o.Image.empty() || replaceFile(to.FeedbackDir, "judgeimage.svg", o.Image, error)) &&
+	    replaceFile(to.FeedbackDir, "judgemessage.txt", text, error)) {
 		if (o.Kind == Result::JudgeFailure)
 			return 1;
 		return o.Kind == Result::Accepted ? 42 : 43;

@@ -32,6 +32,19 @@ readProtocolWords(Protocol p, const std::vector<std::string> &words, Files &f, D
 	return false;
 }
 
+// testlib and ejudge have one message, which their systems show the jury
+// and, where a contest is set up so, the team. Asked for a team message, the
+// message carries the reason safe for the team in place of the jury's: the
+// option says that teams may read it.
+static Outcome
+oneChannel(const Outcome &o, const Destination &to)
+{
+	Outcome shown = o;
+	if (to.TeamMessage)
+		shown.Reason = o.TeamReason;
+	return shown;
+}
+
 int
 report(Protocol p, const Outcome &o, const std::string &judgeName, const Destination &to)
 {
@@ -39,9 +52,9 @@ report(Protocol p, const Outcome &o, const std::string &judgeName, const Destina
 	case Protocol::Package:
 		return reportPackage(o, judgeName, to);
 	case Protocol::Testlib:
-		return reportTestlib(o, judgeName, to);
+		return reportTestlib(oneChannel(o, to), judgeName, to);
 	case Protocol::Ejudge:
-		return reportEjudge(o, judgeName);
+		return reportEjudge(oneChannel(o, to), judgeName);
 	case Protocol::Cms:
 		return reportCms(o, judgeName, to);
 	}

@@ -26,6 +26,8 @@ struct Destination {
 	std::string ResultFile;			// testlib: the message goes here instead
 	bool Appes = false;			// testlib: as XML
 	bool StdoutClosed = false;		// cms: the outcome cannot be written
+	bool TeamMessage = false;		// the reason goes to the team's channel too
+	bool JudgeImage = false;		// package: judgeimage.svg goes here
 };
 
 // The protocol a word names; false when it names none.
@@ -48,7 +50,7 @@ bool readCmsWords(const std::vector<std::string> &words, Files &f, std::string &
 int reportCms(const Outcome &o, const std::string &judgeName, const Destination &to);
 
 // The one-line message of testlib and ejudge: the words that open it for
-// each result (testlib's), then the message.
+// each result (testlib's), then the message and the reason after a colon.
 std::string testlibLine(const Outcome &o, const std::string &judgeName);
 
 // The judge's standard error for the jury: for judgemessage.txt one line

@@ -81,7 +81,7 @@ testlibForm(Result r)
 static std::string
 testlibMessage(const Outcome &o, const std::string &judgeName)
 {
-	return o.Message + noteSuffix(judgeName, o.Notes);
+	return o.Message + (o.Reason.empty() ? "" : ": " + o.Reason) + noteSuffix(judgeName, o.Notes);
 }
 
 std::string

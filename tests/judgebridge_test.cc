@@ -25,6 +25,14 @@ using namespace trip;
 
 const std::string Bridge = JUDGEBRIDGE_PATH;
 
+// The jury's reasons for the rejected fixtures below, as the bridge adds
+// them to the verdict (RejectionReasons checks that they are tripexplain's
+// "Why:" line and plainjudge's first differing line).
+const std::string WaWhy = "the replayed cost is 2740, the claimed cost 220";
+const std::string WofWhy = "the output file holds nothing to read";
+const std::string WfWhy = "line 2 (leg 1) names no city of the test: \"B\"";
+const std::string PlainWhy = "line 1: expected \"1 2 3\", got \"1 2 4\"";
+
 // A judging directory with the trip example's files, the plain judge's
 // files, and a TMPDIR of its own to see the bridge's private directories.
 struct Judging {
@@ -97,6 +105,7 @@ struct VerdictCase {
 	int ejudgeStatus;
 	std::string cmsScore;
 	std::string cmsLine;
+	std::string why = "";	// the jury's reason of a rejection
 };
 
 // The case's name, where GoogleTest would print its bytes.
@@ -117,23 +126,28 @@ TEST_P(BridgeVerdicts, UnderEveryProtocol)
 		// but are named for the jury.
 		RunResult r = s.bridge({ "package", c.judge, c.input, c.answer, s.feedback, "case_sensitive", "float_tolerance", "1e-6" }, c.output);
 		EXPECT_EQ(r.exitStatus, c.packageStatus) << r.err;
-		EXPECT_EQ(s.feedbackText(), c.message + "\njudgebridge ignored the validator flags: case_sensitive float_tolerance 1e-6\n");
+		const std::string reason = c.why.empty() ? "" : c.why + "\n";
+		EXPECT_EQ(s.feedbackText(), c.message + "\n" + reason + "judgebridge ignored the validator flags: case_sensitive float_tolerance 1e-6\n");
 		EXPECT_EQ(r.out, "");
 		EXPECT_EQ(r.err, "");
 		RunResult plain = s.bridge({ "package", c.judge, c.input, c.answer, s.feedback }, c.output);
 		EXPECT_EQ(plain.exitStatus, c.packageStatus) << plain.err;
-		EXPECT_EQ(s.feedbackText(), c.message + "\n");
+		EXPECT_EQ(s.feedbackText(), c.message + "\n" + reason);
+		EXPECT_FALSE(fileExists(s.feedback + "/teammessage.txt")) << "a team message unasked for";
 	}
+	// testlib and ejudge: the reason after the verdict; CMS: the reason as
+	// its message for the administrators, and nothing new to the contestant.
+	const std::string testlibWhy = c.why.empty() ? "" : ": " + c.why;
 	RunResult t = s.bridge({ "testlib", c.judge, c.input, c.output, c.answer });
 	EXPECT_EQ(t.exitStatus, c.testlibStatus);
-	EXPECT_EQ(t.err, c.testlibLine + "\n");
+	EXPECT_EQ(t.err, c.testlibLine + testlibWhy + "\n");
 	RunResult e = s.bridge({ "ejudge", c.judge, c.input, c.output, c.answer });
 	EXPECT_EQ(e.exitStatus, c.ejudgeStatus);
-	EXPECT_EQ(e.err, c.testlibLine + "\n");
+	EXPECT_EQ(e.err, c.testlibLine + testlibWhy + "\n");
 	RunResult m = s.bridge({ "cms", c.judge, c.input, c.answer, c.output });
 	EXPECT_EQ(m.exitStatus, 0) << m.err;
 	EXPECT_EQ(m.out, c.cmsScore + "\n");
-	EXPECT_EQ(m.err, c.cmsLine + "\n");
+	EXPECT_EQ(m.err, c.cmsLine + "\n" + (c.why.empty() ? "" : "ADMIN_MESSAGE: " + c.why + "\n"));
 	EXPECT_TRUE(s.nothingLeft());
 	EXPECT_FALSE(fileExists(s.dir.file("res.out"))) << "the judge ran in the judging directory";
 }
@@ -141,15 +155,15 @@ TEST_P(BridgeVerdicts, UnderEveryProtocol)
 INSTANTIATE_TEST_SUITE_P(Table, BridgeVerdicts, testing::Values(
 	VerdictCase{ "trip_ok", "tripjudge", "trip.in", "trip.ans", "ok.out", 42, "OK", 0, "ok OK", 0, "1.0", "translate:success" },
 	VerdictCase{ "trip_wrong_answer", "tripjudge", "trip.in", "trip.ans", "wa.out", 43, "Wrong answer", 1, "wrong answer Wrong answer", 5, "0.0",
-		"translate:wrong" },
+		"translate:wrong", WaWhy },
 	// CMS shows the contestant the judge's words for a format error.
 	VerdictCase{ "trip_wrong_output_format", "tripjudge", "trip.in", "trip.ans", "wof.out", 43, "Wrong output format", 2,
-		"wrong output format Wrong output format", 4, "0.0", "Wrong output format" },
+		"wrong output format Wrong output format", 4, "0.0", "Wrong output format", WofWhy },
 	VerdictCase{ "trip_wrong_format", "tripjudge", "trip.in", "trip.ans", "wf.out", 43, "Wrong format", 2, "wrong output format Wrong format", 4, "0.0",
-		"Wrong format" },
+		"Wrong format", WfWhy },
 	VerdictCase{ "plain_ok", "plainjudge", "trip.in", "plain.ans", "plain-ok.out", 42, "OK", 0, "ok OK", 0, "1.0", "translate:success" },
 	VerdictCase{ "plain_wrong_answer", "plainjudge", "trip.in", "plain.ans", "plain-wa.out", 43, "Wrong answer", 1, "wrong answer Wrong answer", 5, "0.0",
-		"translate:wrong" },
+		"translate:wrong", PlainWhy },
 	// Through the package protocol the output is standard input, so it
 	// always exists.
 	VerdictCase{ "plain_missing_output", "plainjudge", "trip.in", "plain.ans", "absent.out", 0, "", 2, "wrong output format Wrong output format", 4, "0.0",
@@ -348,7 +362,7 @@ TEST(JudgeBridge, PathsAtTripjudgesEdges)
 		EXPECT_EQ(t.err, "ok OK\n") << length;
 		writeFile(out, lines({ "220", "A 5", Home + " 4" }));
 		RunResult w = s.bridge({ "testlib", "tripjudge", in, out, ans });
-		EXPECT_EQ(w.err, "wrong answer Wrong answer\n") << length;
+		EXPECT_EQ(w.err, "wrong answer Wrong answer: " + WaWhy + "\n") << length;
 		EXPECT_TRUE(s.nothingLeft());
 	}
 }
@@ -437,7 +451,7 @@ TEST(JudgeBridge, ConcurrentJudgingsInOneDirectory)
 		ASSERT_TRUE(WIFEXITED(status));
 		EXPECT_EQ(WEXITSTATUS(status), expected[i % 4]) << i;
 		if (i % 4 < 2) {
-			EXPECT_EQ(readFile(s.dir.file("fb" + std::to_string(i)) + "/judgemessage.txt"), i % 4 ? "Wrong answer\n" : "OK\n");
+			EXPECT_EQ(readFile(s.dir.file("fb" + std::to_string(i)) + "/judgemessage.txt"), i % 4 ? "Wrong answer\n" + WaWhy + "\n" : "OK\n");
 		}
 	}
 	EXPECT_TRUE(s.nothingLeft());
@@ -549,7 +563,8 @@ TEST(JudgeBridgeText, Utf8Conversion)
 	EXPECT_EQ(s.bridge({ "testlib", "plainjudge", "x", "p.out", "p.ans" }).exitStatus, 1);
 	EXPECT_EQ(s.bridge({ "--text", "utf8", "testlib", "plainjudge", "x", "p.out", "p.ans" }).exitStatus, 0);
 	// An output that cannot be read is the contestant's missing output.
-	EXPECT_EQ(s.bridge({ "--text", "utf8", "testlib", "tripjudge", "trip.in", "absent.out", "trip.ans" }).err, "wrong output format Wrong output format\n");
+	EXPECT_EQ(s.bridge({ "--text", "utf8", "testlib", "tripjudge", "trip.in", "absent.out", "trip.ans" }).err,
+	    "wrong output format Wrong output format: the output file could not be opened: No such file or directory\n");
 	EXPECT_EQ(s.bridge({ "--text", "latin1", "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }).exitStatus, 64);
 }
 
@@ -601,11 +616,11 @@ TEST(JudgeBridgeTestlib, CommandLine)
 	};
 	for (const Row &row : std::vector<Row>{
 		     { "pairs first", { "--testset", "tests", "--group", "g1", "trip.in", "ok.out", "trip.ans" }, 0, "ok OK\n", "" },
-		     { "pairs between", { "trip.in", "--group", "g1", "wa.out", "--testset", "t", "trip.ans" }, 1, "wrong answer Wrong answer\n", "" },
+		     { "pairs between", { "trip.in", "--group", "g1", "wa.out", "--testset", "t", "trip.ans" }, 1, "wrong answer Wrong answer: " + WaWhy + "\n", "" },
 		     { "pairs last", { "trip.in", "ok.out", "trip.ans", "--testset", "t" }, 0, "ok OK\n", "" },
 		     // Without -appes the result file holds the message alone, as
 		     // testlib's checkers leave it.
-		     { "result file", { "trip.in", "wa.out", "trip.ans", "res.txt" }, 1, "See file to check exit message\n", "Wrong answer" },
+		     { "result file", { "trip.in", "wa.out", "trip.ans", "res.txt" }, 1, "See file to check exit message\n", "Wrong answer: " + WaWhy },
 		     { "APPES in capitals", { "trip.in", "ok.out", "trip.ans", "res.txt", "-APPES" }, 0, "See file to check exit message\n",
 			     xml + "<result outcome = \"accepted\">OK</result>\n" },
 		     { "empty group", { "--group", "", "trip.in", "ok.out", "trip.ans" }, 0, "ok OK\n", "" },
@@ -613,9 +628,9 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		     { "appes accepted", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes" }, 0, "See file to check exit message\n",
 			     xml + "<result outcome = \"accepted\">OK</result>\n" },
 		     { "appes wrong answer", { "--group", "g", "trip.in", "wa.out", "trip.ans", "res.txt", "-appes" }, 1, "See file to check exit message\n",
-			     xml + "<result outcome = \"wrong-answer\">Wrong answer</result>\n" },
+			     xml + "<result outcome = \"wrong-answer\">Wrong answer: " + WaWhy + "</result>\n" },
 		     { "appes presentation error", { "trip.in", "wof.out", "trip.ans", "res.txt", "-appes" }, 2, "See file to check exit message\n",
-			     xml + "<result outcome = \"presentation-error\">Wrong output format</result>\n" },
+			     xml + "<result outcome = \"presentation-error\">Wrong output format: " + WofWhy + "</result>\n" },
 		     { "appes fail, escaped", { "broken.in", "ok.out", "trip.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
 			     xml + "<result outcome = \"fail\">tripjudge stopped: Runtime error 106 at 0A3C:0160.</result>\n" },
 		     { "appes fail on the jury's side, escaped", { "trip.in", "ok.out", "<a&b>", "res.txt", "-appes" }, 3, "See file to check exit message\n",
@@ -671,7 +686,7 @@ TEST(JudgeBridgeTestlib, ResultFilePlanted)
 		o.hangGuardSeconds = 60;
 		RunResult r = runProgram({ Bridge, "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans", "res.txt" }, o);
 		EXPECT_EQ(r.exitStatus, 1) << row.name << ": " << r.err;
-		EXPECT_EQ(readFile(s.dir.file("res.txt")), "Wrong answer") << row.name;
+		EXPECT_EQ(readFile(s.dir.file("res.txt")), "Wrong answer: " + WaWhy) << row.name;
 		struct stat st;
 		ASSERT_EQ(lstat(s.dir.file("res.txt").c_str(), &st), 0);
 		EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1) << row.name;
@@ -710,8 +725,8 @@ TEST(JudgeBridgeTestlib, ResultFileWholeUnderSignals)
 		kill(pid, signals[i % std::size(signals)]);
 		waitpid(pid, nullptr, 0);
 		std::string now = readFile(s.dir.file("res.txt"));
-		EXPECT_TRUE(now == old || now == "Wrong answer") << "run " << i << ": " << shown(now);
-		renewed += now == "Wrong answer";
+		EXPECT_TRUE(now == old || now == "Wrong answer: " + WaWhy) << "run " << i << ": " << shown(now);
+		renewed += now == "Wrong answer: " + WaWhy;
 		for (const std::string &name : Judging::entries(s.dir.path()))
 			ASSERT_NE(name.rfind(".res.txt.", 0), 0u) << "run " << i << ": " << name << " was left behind";
 		ASSERT_TRUE(s.nothingLeft()) << "run " << i;
@@ -863,7 +878,7 @@ TEST(JudgeBridge, FeedbackFileReplaced)
 	ASSERT_EQ(link(s.dir.file("feedback/judgemessage.txt").c_str(), s.dir.file("old").c_str()), 0);
 	RunResult r = s.bridge({ "package", "tripjudge", "trip.in", "trip.ans", s.feedback }, "wa.out");
 	EXPECT_EQ(r.exitStatus, 43);
-	EXPECT_EQ(s.feedbackText(), "Wrong answer\n");
+	EXPECT_EQ(s.feedbackText(), "Wrong answer\n" + WaWhy + "\n");
 	EXPECT_EQ(readFile(s.dir.file("old")), "an old message\n");
 	EXPECT_TRUE(s.nothingLeft());
 }
@@ -877,7 +892,7 @@ TEST(JudgeBridge, HelpAndVersion)
 	EXPECT_EQ(v.out, std::string("judgebridge ") + JUDGES_VERSION + "\n");
 	RunResult h = s.bridge({ "--help" });
 	EXPECT_EQ(h.exitStatus, 0);
-	EXPECT_EQ(h.out.rfind("usage: judgebridge [--text utf8] package", 0), 0u) << h.out;
+	EXPECT_EQ(h.out.rfind("Usage: judgebridge [options] package", 0), 0u) << h.out;
 	EXPECT_NE(h.out.find("ejudge"), std::string::npos);
 	EXPECT_EQ(h.err, "");
 }
@@ -1100,8 +1115,9 @@ TEST(JudgeBridgeFaults, JudgeStandardErrorToTheJury)
 	for (const Row &row : std::vector<Row>{
 		     // A plainjudge whose diff ran and then told of its trouble.
 		     { "plainjudge", "diff -bBwq \"$1\" \"$2\" >/dev/null; echo 'diff: memory exhausted' >&2; printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 2", 43,
-			     "Wrong answer\nplainjudge's standard error: diff: memory exhausted\n",
-			     "wrong answer Wrong answer (plainjudge's standard error: diff: memory exhausted)", "0.0\n", "translate:wrong\n" },
+			     "Wrong answer\nline 1: expected \"1 2 3\", got \"220\"\nplainjudge's standard error: diff: memory exhausted\n",
+			     "wrong answer Wrong answer: line 1: expected \"1 2 3\", got \"220\" (plainjudge's standard error: diff: memory exhausted)", "0.0\n",
+			     "translate:wrong\nADMIN_MESSAGE: line 1: expected \"1 2 3\", got \"220\"\n" },
 		     { "tripjudge", "printf 'one\\ntwo\\n' >&2; printf '0\\r\\nOK\\r\\n' > res.out", 42,
 			     "OK\ntripjudge's standard error: one\ntripjudge's standard error: two\n", "ok OK (tripjudge's standard error: one; two)", "1.0\n",
 			     "translate:success\n" },
@@ -1299,7 +1315,8 @@ TEST(JudgeBridgeFaults, DiffThatCannotStartIsAJudgeFailure)
 	Judging s;
 	RunResult t = s.bridge({ "testlib", "plainjudge", "x", "tmp", "plain.ans" });
 	EXPECT_EQ(t.exitStatus, 1) << t.err;
-	EXPECT_EQ(t.err.rfind("wrong answer Wrong answer (plainjudge's standard error: diff: ", 0), 0u) << t.err;
+	EXPECT_EQ(t.err.rfind("wrong answer Wrong answer: no line compared: the output is no regular file that can be read (plainjudge's standard error: diff: ", 0), 0u)
+	    << t.err;
 }
 
 // Reaps whatever comes to this process, a subreaper while the test runs,
@@ -1579,12 +1596,13 @@ TEST(JudgeBridgeFaults, ClosedStandardStreams)
 			     "judge error: standard input, the contestant's output, is closed\n", "" },
 		     { "all three, package", { 0, 1, 2 }, { "package", "plainjudge", "x", "plain.ans", "FB" }, 1,
 			     "judge error: standard input, the contestant's output, is closed\n", "" },
-		     { "standard output and error, package", { 1, 2 }, { "package", "tripjudge", "trip.in", "trip.ans", "FB" }, 43, "Wrong answer\n", "" },
+		     { "standard output and error, package", { 1, 2 }, { "package", "tripjudge", "trip.in", "trip.ans", "FB" }, 43,
+			     "Wrong answer\n" + WaWhy + "\n", "" },
 		     { "standard input, testlib", { 0 }, { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }, 0, "", "" },
 		     { "standard error, testlib", { 2 }, { "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans" }, 1, "", "" },
 		     { "standard error, ejudge", { 2 }, { "ejudge", "plainjudge", "x", "plain-wa.out", "plain.ans" }, 5, "", "" },
 		     { "all three, testlib with a result file", { 0, 1, 2 }, { "testlib", "tripjudge", "trip.in", "wof.out", "trip.ans", "res.txt", "-appes" }, 2,
-			     "", xml + "<result outcome = \"presentation-error\">Wrong output format</result>\n" },
+			     "", xml + "<result outcome = \"presentation-error\">Wrong output format: " + WofWhy + "</result>\n" },
 	     }) {
 		Judging s;
 		pid_t pid = fork();

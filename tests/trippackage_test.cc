@@ -222,7 +222,8 @@ TEST_F(TripPackage, OutputValidatorJudgesEveryTestCase)
 		o.stdinFile = bad.write("team.out", cut);
 		RunResult rejected = runProgram({ run, c + ".in", c + ".ans", bad.path() }, o);
 		EXPECT_EQ(rejected.exitStatus, 43) << c;
-		EXPECT_EQ(readFile(bad.file("judgemessage.txt")), "Wrong output format\n") << c;
+		// The verdict, then the bridge's reason for the jury.
+		EXPECT_EQ(readFile(bad.file("judgemessage.txt")).rfind("Wrong output format\nthe output ends before leg ", 0), 0u) << c;
 	}
 }
 
@@ -303,7 +304,17 @@ TEST_F(TripPackage, SampleExplanation)
 	for (const auto &c : cases) {
 		int status;
 		std::string ans = t.write("jury.ans", std::string(c.juryCost) + "\n");
-		EXPECT_EQ(judged(sample + ".in", ans, c.output, &status), c.message) << c.output;
+		// A rejection's message goes on with the bridge's reason for the
+		// jury, one line.
+		std::string message = judged(sample + ".in", ans, c.output, &status);
+		size_t first = message.find('\n') + 1;
+		EXPECT_EQ(message.substr(0, first), c.message) << c.output;
+		std::string rest = message.substr(first);
+		if (std::string(c.message) == "OK\n") {
+			EXPECT_EQ(rest, "") << c.output;
+		} else {
+			EXPECT_TRUE(!rest.empty() && rest.find('\n') == rest.size() - 1) << c.output << ": " << rest;
+		}
 		EXPECT_EQ(status, std::string(c.message) == "OK\n" ? 42 : 43) << c.output;
 	}
 }
