@@ -43,8 +43,10 @@ cmsSafe(const std::string &text)
 // CMS shows the contestant the first line on standard error: the judge's
 // own words where they tell something (a format error), else CMS's
 // translated texts, or with a team message the verdict and the reason safe
-// for the team; the judge's standard error stays out of it. The jury's
-// reason follows as CMS's message for the administrators alone.
+// for the team; the judge's standard error stays out of it. With
+// --admin-message the jury's reason follows as CMS's message for the
+// administrators alone (a line CMS keeps as the evaluation's admin text);
+// it is asked for, as CMS's checks of an evaluation may expect none.
 int
 reportCms(const Outcome &o, const std::string &judgeName, const Destination &to)
 {
@@ -63,7 +65,7 @@ reportCms(const Outcome &o, const std::string &judgeName, const Destination &to)
 							     : o.Message;
 	if (to.TeamMessage && !o.TeamReason.empty())
 		message = cmsSafe(o.Message + ": " + o.TeamReason);
-	if (!o.Reason.empty())
+	if (to.AdminMessage && !o.Reason.empty())
 		message += "\nADMIN_MESSAGE: " + cmsSafe(o.Reason);
 	bool written = fputs(score, stdout) >= 0 && fflush(stdout) == 0 && ferror(stdout) == 0;
 	if (!written) {

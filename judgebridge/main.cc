@@ -43,7 +43,7 @@ static const char usageText[] =
     "       judgebridge [options] cms JUDGE input correct_output contestant_output\n"
     "       judgebridge --help | --version\n"
     "JUDGE is plainjudge or tripjudge; options are --text utf8 (or --text=utf8),\n"
-    "--team-message and --judge-image.\n";
+    "--team-message, --judge-image and --admin-message.\n";
 
 static const char helpText[] =
     "Runs plainjudge or tripjudge, installed beside judgebridge, for a contest system\n"
@@ -56,7 +56,8 @@ static const char helpText[] =
     "to code page 866 with CR LF on their way to the judge.\n"
     "A rejection's reason goes to the jury's channel. --team-message also sends a\n"
     "reason safe for teams to the team's channel (practice contests only);\n"
-    "--judge-image writes tripjudge's judging as judgeimage.svg (package only).\n";
+    "--judge-image writes tripjudge's judging as judgeimage.svg (package only);\n"
+    "--admin-message adds the reason to CMS's message for administrators (cms only).\n";
 
 namespace {
 
@@ -160,6 +161,8 @@ readOptions(int argc, char *argv[], int &i, Invocation &run, int &status)
 			run.To.TeamMessage = true;
 		} else if (strcmp(word, "--judge-image") == 0) {
 			run.To.JudgeImage = true;
+		} else if (strcmp(word, "--admin-message") == 0) {
+			run.To.AdminMessage = true;
 		} else {
 			fprintf(stderr, "judgebridge: unknown option %s\n%s", word, usageText);
 			status = 64;
@@ -174,7 +177,7 @@ readOptions(int argc, char *argv[], int &i, Invocation &run, int &status)
 static const char *
 misplacedOption(const Invocation &run)
 {
-	static const char *const names[] = { "--text", "--team-message", "--judge-image" };
+	static const char *const names[] = { "--text", "--team-message", "--judge-image", "--admin-message" };
 	std::vector<const std::string *> words = { &run.JudgeName };
 	for (const std::string &w : run.Words)
 		words.push_back(&w);

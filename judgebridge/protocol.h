@@ -27,6 +27,7 @@ struct Destination {
 	bool Appes = false;			// testlib: as XML
 	bool StdoutClosed = false;		// cms: the outcome cannot be written
 	bool TeamMessage = false;		// the reason goes to the team's channel too
+	bool AdminMessage = false;		// cms: the jury's reason as CMS's message for administrators
 	bool JudgeImage = false;		// package: judgeimage.svg goes here
 };
 

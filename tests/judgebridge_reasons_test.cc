@@ -86,7 +86,11 @@ TEST_P(TripRejections, ReasonToTheJuryAndSafeReasonToTheTeam)
 	EXPECT_NE(t.err.find(verdict + ": " + why + "\n"), std::string::npos) << t.err;
 	RunResult e = s.bridge({ "ejudge", "tripjudge", "p", "o", "a" });
 	EXPECT_EQ(e.err, t.err);
-	RunResult m = s.bridge({ "cms", "tripjudge", "p", "a", "o" });
+	// CMS: the verdict alone, and with --admin-message the reason as CMS's
+	// message for the administrators.
+	RunResult plainCms = s.bridge({ "cms", "tripjudge", "p", "a", "o" });
+	EXPECT_EQ(plainCms.err, (verdict == "Wrong answer" ? "translate:wrong" : verdict) + "\n");
+	RunResult m = s.bridge({ "--admin-message", "cms", "tripjudge", "p", "a", "o" });
 	std::vector<std::string> cmsLines = linesOf(m.err);
 	ASSERT_EQ(cmsLines.size(), 2u) << m.err;
 	EXPECT_EQ(cmsLines[0], verdict == "Wrong answer" ? "translate:wrong" : verdict);
@@ -110,7 +114,7 @@ TEST_P(TripRejections, ReasonToTheJuryAndSafeReasonToTheTeam)
 	EXPECT_EQ(team.find("the jury's " + juryCost), std::string::npos) << team;
 	RunResult tt = s.bridge({ "--team-message", "testlib", "tripjudge", "p", "o", "a" });
 	EXPECT_NE(tt.err.find(verdict + ": " + team + "\n"), std::string::npos) << tt.err;
-	RunResult mt = s.bridge({ "--team-message", "cms", "tripjudge", "p", "a", "o" });
+	RunResult mt = s.bridge({ "--team-message", "--admin-message", "cms", "tripjudge", "p", "a", "o" });
 	EXPECT_EQ(mt.err, verdict + ": " + team + "\nADMIN_MESSAGE: " + why + "\n");
 }
 
@@ -163,7 +167,7 @@ TEST(PlainRejections, FirstDifferingLine)
 		EXPECT_EQ(p.exitStatus, 43) << row.name << ": " << p.err;
 		EXPECT_EQ(s.feedbackFile("judgemessage.txt"), "Wrong answer\n" + row.jury + "\n") << row.name;
 		EXPECT_FALSE(s.hasFeedbackFile("teammessage.txt")) << row.name;
-		RunResult m = s.bridge({ "cms", "plainjudge", "x", "a", "o" });
+		RunResult m = s.bridge({ "--admin-message", "cms", "plainjudge", "x", "a", "o" });
 		EXPECT_EQ(m.err, "translate:wrong\nADMIN_MESSAGE: " + row.jury + "\n") << row.name;
 		RunResult pt = s.bridge({ "--team-message", "package", "plainjudge", "x", "a", s.feedback }, "o");
 		if (row.team.empty()) {
@@ -191,7 +195,7 @@ TEST(CmsMessage, RefusedCharactersReplaced)
 	s.dir.write("p", "1\r\n\xf8 10 2\r\n0 1 100\r\n1 0 100 1 2 3 4 5\r\n");
 	s.dir.write("a", J220);
 	s.dir.write("o", lines({ "220", "\xf8 1", "\xf8 4" }));
-	RunResult m = s.bridge({ "cms", "tripjudge", "p", "a", "o" });
+	RunResult m = s.bridge({ "--admin-message", "cms", "tripjudge", "p", "a", "o" });
 	EXPECT_EQ(m.err, "translate:wrong\nADMIN_MESSAGE: leg 2 (line 3, day 4): ? was named already, by leg 1\n");
 	RunResult t = s.bridge({ "testlib", "tripjudge", "p", "o", "a" });
 	EXPECT_EQ(t.err, "wrong answer Wrong answer: leg 2 (line 3, day 4): \xc2\xb0 was named already, by leg 1\n");

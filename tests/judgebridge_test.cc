@@ -135,8 +135,9 @@ TEST_P(BridgeVerdicts, UnderEveryProtocol)
 		EXPECT_EQ(s.feedbackText(), c.message + "\n" + reason);
 		EXPECT_FALSE(fileExists(s.feedback + "/teammessage.txt")) << "a team message unasked for";
 	}
-	// testlib and ejudge: the reason after the verdict; CMS: the reason as
-	// its message for the administrators, and nothing new to the contestant.
+	// testlib and ejudge: the reason after the verdict; CMS: nothing new to
+	// the contestant, and with --admin-message the reason as its message for
+	// the administrators.
 	const std::string testlibWhy = c.why.empty() ? "" : ": " + c.why;
 	RunResult t = s.bridge({ "testlib", c.judge, c.input, c.output, c.answer });
 	EXPECT_EQ(t.exitStatus, c.testlibStatus);
@@ -147,7 +148,10 @@ TEST_P(BridgeVerdicts, UnderEveryProtocol)
 	RunResult m = s.bridge({ "cms", c.judge, c.input, c.answer, c.output });
 	EXPECT_EQ(m.exitStatus, 0) << m.err;
 	EXPECT_EQ(m.out, c.cmsScore + "\n");
-	EXPECT_EQ(m.err, c.cmsLine + "\n" + (c.why.empty() ? "" : "ADMIN_MESSAGE: " + c.why + "\n"));
+	EXPECT_EQ(m.err, c.cmsLine + "\n");
+	RunResult ma = s.bridge({ "--admin-message", "cms", c.judge, c.input, c.answer, c.output });
+	EXPECT_EQ(ma.out, c.cmsScore + "\n");
+	EXPECT_EQ(ma.err, c.cmsLine + "\n" + (c.why.empty() ? "" : "ADMIN_MESSAGE: " + c.why + "\n"));
 	EXPECT_TRUE(s.nothingLeft());
 	EXPECT_FALSE(fileExists(s.dir.file("res.out"))) << "the judge ran in the judging directory";
 }
@@ -1117,7 +1121,7 @@ TEST(JudgeBridgeFaults, JudgeStandardErrorToTheJury)
 		     { "plainjudge", "diff -bBwq \"$1\" \"$2\" >/dev/null; echo 'diff: memory exhausted' >&2; printf '2\\r\\nWrong answer\\r\\n' > res.out; exit 2", 43,
 			     "Wrong answer\nline 1: expected \"1 2 3\", got \"220\"\nplainjudge's standard error: diff: memory exhausted\n",
 			     "wrong answer Wrong answer: line 1: expected \"1 2 3\", got \"220\" (plainjudge's standard error: diff: memory exhausted)", "0.0\n",
-			     "translate:wrong\nADMIN_MESSAGE: line 1: expected \"1 2 3\", got \"220\"\n" },
+			     "translate:wrong\n" },
 		     { "tripjudge", "printf 'one\\ntwo\\n' >&2; printf '0\\r\\nOK\\r\\n' > res.out", 42,
 			     "OK\ntripjudge's standard error: one\ntripjudge's standard error: two\n", "ok OK (tripjudge's standard error: one; two)", "1.0\n",
 			     "translate:success\n" },
