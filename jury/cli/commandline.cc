@@ -47,14 +47,14 @@ namesInFull(const char *word, const char *name)
 }
 
 std::optional<int>
-readCommandWords(int argc, char **argv, const ToolCommand &tool, const std::vector<OptionSpec> &own,
+readCommandWords(int argc, char **argv, const ToolCommand &tool, const std::vector<OptionRule> &own,
     std::vector<CommandWord> &words)
 {
 	std::vector<option> options = {
 		{ "help", no_argument, nullptr, Help },
 		{ "version", no_argument, nullptr, Version },
 	};
-	for (const OptionSpec &o : own)
+	for (const OptionRule &o : own)
 		options.push_back({ o.Name, o.TakesValue ? required_argument : no_argument, nullptr,
 		    FirstOwn + (int)(&o - own.data()) });
 	options.push_back({ nullptr, 0, nullptr, 0 });

@@ -24,7 +24,7 @@ struct ToolCommand {
 };
 
 // One of the tool's own options.
-struct OptionSpec {
+struct OptionRule {
 	const char *Name;	// without its leading "--"
 	bool TakesValue;
 };
@@ -43,7 +43,7 @@ constexpr int Operand = -1;
 // option, an option without its value or a flag given one has been
 // reported; nothing when the tool goes on.
 std::optional<int> readCommandWords(int argc, char **argv, const ToolCommand &tool,
-    const std::vector<OptionSpec> &options, std::vector<CommandWord> &words);
+    const std::vector<OptionRule> &options, std::vector<CommandWord> &words);
 
 // Reports "NAME: why" and the usage on standard error; returns UsageError.
 int refuseCommand(const ToolCommand &tool, const std::string &why);

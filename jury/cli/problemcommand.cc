@@ -16,11 +16,11 @@ readProblemCommand(int argc, char **argv, const ToolCommand &tool, std::initiali
     ProblemCommand &command)
 {
 	// --text first, then the tool's flags in their order.
-	std::vector<OptionSpec> specs = { { "text", true } };
+	std::vector<OptionRule> options = { { "text", true } };
 	for (const ToolFlag &f : flags)
-		specs.push_back({ f.Name, false });
+		options.push_back({ f.Name, false });
 	std::vector<CommandWord> words;
-	if (std::optional<int> end = readCommandWords(argc, argv, tool, specs, words))
+	if (std::optional<int> end = readCommandWords(argc, argv, tool, options, words))
 		return end;
 	for (const CommandWord &w : words) {
 		if (w.Option == Operand) {

@@ -80,7 +80,7 @@ childFails(int pipeFd, const char *what)
 }
 
 [[noreturn]] static void
-startChild(const RunSpec &spec, const std::vector<char *> &argv, int pipeFd)
+startChild(const RunRequest &request, const std::vector<char *> &argv, int pipeFd)
 {
 	setpgid(0, 0);
 	// The child gets the signals as a program normally starts with them,
@@ -90,21 +90,21 @@ startChild(const RunSpec &spec, const std::vector<char *> &argv, int pipeFd)
 	sigset_t none;
 	sigemptyset(&none);
 	sigprocmask(SIG_SETMASK, &none, nullptr);
-	if (!bindStream(0, spec.StdinPath, O_RDONLY))
-		childFails(pipeFd, spec.StdinPath.c_str());
-	if (!bindStream(1, spec.StdoutPath, O_WRONLY | O_CREAT | O_TRUNC))
-		childFails(pipeFd, spec.StdoutPath.c_str());
-	if (!bindStream(2, spec.StderrPath, O_WRONLY | O_CREAT | O_TRUNC))
-		childFails(pipeFd, spec.StderrPath.c_str());
-	if (!spec.Cwd.empty() && chdir(spec.Cwd.c_str()) != 0)
-		childFails(pipeFd, spec.Cwd.c_str());
-	if (spec.CpuSeconds != 0)
-		setLimit(RLIMIT_CPU, spec.CpuSeconds);
-	if (spec.MemoryBytes != 0)
-		setLimit(RLIMIT_AS, spec.MemoryBytes);
-	if (spec.FileBytes != 0)
-		setLimit(RLIMIT_FSIZE, spec.FileBytes);
-	if (spec.UnlimitedStack)
+	if (!bindStream(0, request.StdinPath, O_RDONLY))
+		childFails(pipeFd, request.StdinPath.c_str());
+	if (!bindStream(1, request.StdoutPath, O_WRONLY | O_CREAT | O_TRUNC))
+		childFails(pipeFd, request.StdoutPath.c_str());
+	if (!bindStream(2, request.StderrPath, O_WRONLY | O_CREAT | O_TRUNC))
+		childFails(pipeFd, request.StderrPath.c_str());
+	if (!request.Cwd.empty() && chdir(request.Cwd.c_str()) != 0)
+		childFails(pipeFd, request.Cwd.c_str());
+	if (request.CpuSeconds != 0)
+		setLimit(RLIMIT_CPU, request.CpuSeconds);
+	if (request.MemoryBytes != 0)
+		setLimit(RLIMIT_AS, request.MemoryBytes);
+	if (request.FileBytes != 0)
+		setLimit(RLIMIT_FSIZE, request.FileBytes);
+	if (request.UnlimitedStack)
 		setLimit(RLIMIT_STACK, RLIM_INFINITY);
 	execvp(argv[0], argv.data());
 	childFails(pipeFd, argv[0]);
@@ -114,7 +114,7 @@ startChild(const RunSpec &spec, const std::vector<char *> &argv, int pipeFd)
 // interrupt are seen; the pause grows from 0.1 ms to 10 ms, so a short run
 // costs little and a long one wakes this process rarely.
 static void
-awaitChild(pid_t pid, const RunSpec &spec, double start, RunEnd &end)
+awaitChild(pid_t pid, const RunRequest &request, double start, RunEnd &end)
 {
 	int status = 0;
 	rusage usage = {};
@@ -129,7 +129,7 @@ awaitChild(pid_t pid, const RunSpec &spec, double start, RunEnd &end)
 		if (killed)
 			continue;
 		double elapsed = nowSeconds() - start;
-		if (spec.WallSeconds > 0 && elapsed >= spec.WallSeconds) {
+		if (request.WallSeconds > 0 && elapsed >= request.WallSeconds) {
 			end.WallExpired = true;
 			killed = true;
 		} else if (gotInterrupt) {
@@ -159,15 +159,15 @@ awaitChild(pid_t pid, const RunSpec &spec, double start, RunEnd &end)
 }
 
 RunEnd
-runCommand(const RunSpec &spec)
+runCommand(const RunRequest &request)
 {
 	RunEnd end;
-	if (spec.Argv.empty()) {
+	if (request.Argv.empty()) {
 		end.Error = "no command";
 		return end;
 	}
 	std::vector<char *> argv;
-	for (const std::string &a : spec.Argv)
+	for (const std::string &a : request.Argv)
 		argv.push_back(const_cast<char *>(a.c_str()));
 	argv.push_back(nullptr);
 	// The child reports a failure before exec through this pipe; exec
@@ -186,7 +186,7 @@ runCommand(const RunSpec &spec)
 		return end;
 	}
 	if (pid == 0)
-		startChild(spec, argv, report[1]);
+		startChild(request, argv, report[1]);
 	// Set here too, so the group exists before any kill names it.
 	setpgid(pid, pid);
 	close(report[1]);
@@ -196,7 +196,7 @@ runCommand(const RunSpec &spec)
 		n = read(report[0], msg, sizeof msg - 1);
 	while (n < 0 && errno == EINTR);
 	close(report[0]);
-	awaitChild(pid, spec, start, end);
+	awaitChild(pid, request, start, end);
 	if (n > 0) {
 		end.Error.assign(msg, (size_t)n);
 		return end;

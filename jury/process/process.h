@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct RunSpec {
+struct RunRequest {
 	std::vector<std::string> Argv;	// Argv[0] is looked up along PATH when it holds no '/'
 	std::string StdinPath = "/dev/null";
 	std::string StdoutPath = "/dev/null";
@@ -36,7 +36,7 @@ struct RunEnd {
 	double WallSeconds = 0;
 };
 
-RunEnd runCommand(const RunSpec &spec);
+RunEnd runCommand(const RunRequest &request);
 
 // After this, SIGINT, SIGTERM and SIGHUP no longer end this process at once:
 // they end the running child's group, its RunEnd says Interrupted, and

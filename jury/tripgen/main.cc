@@ -133,7 +133,7 @@ main(int argc, char *argv[])
 {
 	const ToolCommand tool = { "tripgen", JUDGES_VERSION, Usage, printHelp };
 	// In the order of enum Knob.
-	const std::vector<OptionSpec> options = { { "seed", true }, { "cities", true }, { "density", true },
+	const std::vector<OptionRule> options = { { "seed", true }, { "cities", true }, { "density", true },
 		{ "few-days", true }, { "price", true }, { "day-cost", true }, { "work-days", true }, { "names", true },
 		{ "text", true } };
 	std::vector<CommandWord> words;

@@ -70,7 +70,7 @@ firstError(const std::string &path)
 static bool
 compile(const std::vector<std::string> &command, Built &built)
 {
-	RunSpec run;
+	RunRequest run;
 	run.Argv = command;
 	run.Cwd = built.Dir;
 	run.StdoutPath = built.Dir + "/compile.log";
@@ -193,7 +193,7 @@ validate(const Built &validator, const TestCase &test, const PackageConfig &conf
 		v.Reason = "cannot make " + feedback;
 		return v;
 	}
-	RunSpec run;
+	RunRequest run;
 	run.Argv = validator.Command;
 	run.Argv.insert(run.Argv.end(), { test.Input, test.Answer, feedback + "/" });
 	// The flags, split at blanks as problemtools splits them.
@@ -227,7 +227,7 @@ RunVerdict
 judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase &test, const PackageConfig &config,
     const TimeLimits &limits, const std::string &scratch)
 {
-	RunSpec run;
+	RunRequest run;
 	run.Argv = sub.Command;
 	run.StdinPath = test.Input;
 	run.StdoutPath = scratch + "/team.out";

@@ -37,7 +37,7 @@ genCommand(const GenOptions &options, bool utf8)
 bool
 generateTest(const StressSetup &setup, const GenOptions &options, std::string &test, std::string &error, bool *refused)
 {
-	RunSpec run;
+	RunRequest run;
 	run.Argv = { setup.Tools.Gen };
 	for (const auto &o : options) {
 		run.Argv.push_back(o.first);
@@ -69,7 +69,7 @@ generateTest(const StressSetup &setup, const GenOptions &options, std::string &t
 static bool
 solveTest(const StressSetup &setup, Trial &trial)
 {
-	RunSpec run;
+	RunRequest run;
 	run.Argv = { setup.Tools.Solve };
 	if (setup.Utf8) {
 		run.Argv.push_back("--text");
@@ -91,7 +91,7 @@ solveTest(const StressSetup &setup, Trial &trial)
 static bool
 runCandidate(const StressSetup &setup, Trial &trial)
 {
-	RunSpec run;
+	RunRequest run;
 	run.Argv = setup.Candidate;
 	run.StdinPath = setup.Scratch + "/test.in";
 	run.StdoutPath = setup.Scratch + "/test.out";
@@ -140,7 +140,7 @@ judgeOutput(const StressSetup &setup, Trial &trial)
 {
 	std::string feedback = setup.Scratch + "/feedback";
 	removeTree(feedback);
-	RunSpec run;
+	RunRequest run;
 	run.Argv = { setup.Tools.Bridge };
 	if (setup.Utf8) {
 		run.Argv.push_back("--text");
@@ -192,7 +192,7 @@ explainTrial(const StressSetup &setup, const Trial &trial)
 	if (!writeBytes(dir + "/explain.in", trial.Test) || !writeBytes(dir + "/explain.ans", trial.Answer) ||
 	    !writeBytes(dir + "/explain.out", trial.Output))
 		return "(cannot write the files for tripexplain)";
-	RunSpec run;
+	RunRequest run;
 	run.Argv = { setup.Tools.Explain };
 	if (setup.Utf8) {
 		run.Argv.push_back("--text");
