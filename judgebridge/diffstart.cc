@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hostio.h"
 #include "progsearch.h"
 #include "privatedir.h"
 
@@ -117,13 +118,7 @@ prepareDiffStandIn(std::vector<std::string> &env, int &watchFd, int &readFd, std
 std::string
 readDiffNote(int readFd)
 {
-	std::string text;
-	char buf[256];
-	ssize_t n;
-	while ((n = read(readFd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-		if (n > 0 && text.size() < 1024)
-			text.append(buf, (size_t)n);
-	}
+	std::string text = readToEnd(readFd, 1024);
 	close(readFd);
 	return text;
 }

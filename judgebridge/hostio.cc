@@ -1,5 +1,6 @@
 #include "hostio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -51,4 +52,21 @@ absolutePath(const std::string &path, std::string &into, std::string &error)
 	}
 	into = std::string(cwd) + "/" + path;
 	return true;
+}
+
+std::string
+readToEnd(int fd, size_t most)
+{
+	std::string text;
+	char buf[65536];
+	for (;;) {
+		ssize_t n = read(fd, buf, sizeof buf);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		if (text.size() < most)
+			text.append(buf, std::min((size_t)n, most - text.size()));
+	}
+	return text;
 }

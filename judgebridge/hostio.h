@@ -14,6 +14,10 @@ bool writeAll(int fd, const void *bytes, size_t n);
 // may report a failed write only at the close).
 bool writeAndClose(int fd, const void *bytes, size_t n, int &err);
 
+// Reads fd to its end through interruptions, keeping at most the first
+// most bytes (the rest is read and dropped, so a writer never blocks).
+std::string readToEnd(int fd, size_t most);
+
 // The judge runs in the private directory, so a relative path is made
 // absolute against the current directory first; false and a reason when
 // the path is empty or the current directory cannot be told.

@@ -63,24 +63,6 @@ replayInChild(const std::vector<std::string> &words, bool withReason, bool withI
 	_exit(writeAll(out, text.data(), text.size()) ? 0 : 1);
 }
 
-// All the child writes, up to a bound far above any picture of a test.
-static std::string
-readAllFrom(int fd)
-{
-	std::string text;
-	char buf[65536];
-	for (;;) {
-		ssize_t n = read(fd, buf, sizeof buf);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			break;
-		if (text.size() < (16u << 20))
-			text.append(buf, (size_t)n);
-	}
-	return text;
-}
-
 Explained
 explainTrip(const std::vector<std::string> &words, const std::string &verdict, bool withReason, bool withImage)
 {
@@ -100,7 +82,8 @@ explainTrip(const std::vector<std::string> &words, const std::string &verdict, b
 		close(pipeFds[0]);
 		return e;
 	}
-	std::string text = readAllFrom(pipeFds[0]);
+	// All the child writes, up to a bound far above any picture of a test.
+	std::string text = readToEnd(pipeFds[0], 16u << 20);
 	close(pipeFds[0]);
 	int status = 0;
 	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
