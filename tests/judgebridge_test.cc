@@ -28,7 +28,7 @@ const std::string Bridge = JUDGEBRIDGE_PATH;
 // The jury's reasons for the rejected fixtures below, as the bridge adds
 // them to the verdict (RejectionReasons checks that they are tripexplain's
 // "Why:" line and plainjudge's first differing line).
-const std::string WaWhy = "the replayed cost is 2740, the claimed cost 220";
+const std::string WaWhy = "the replayed cost is 2740, the claimed cost 220; the day went back at leg 2 (line 3, day 4), before leg 1's day 5: the stay in A, 4 - 5 - 1 = -2 days, is counted modulo 256 as 254 days and costs 2540";
 const std::string WofWhy = "the output file holds nothing to read";
 const std::string WfWhy = "line 2 (leg 1) names no city of the test: \"B\"";
 const std::string PlainWhy = "line 1: expected \"1 2 3\", got \"1 2 4\"";

@@ -18,6 +18,12 @@ using namespace trip;
 
 const std::string Explain = TRIPEXPLAIN_PATH;
 
+std::string
+HomeUtf8()
+{
+	return "Новониколаевск";
+}
+
 Replay
 replayIn(const TempDir &dir, const std::string &answer, const TripCase &c)
 {
@@ -130,6 +136,64 @@ TEST_P(ReplayReasons, PictureDrawsTheReplay)
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplayReasons, testing::ValuesIn(tripCases()),
 	[](const auto &info) { return std::string(info.param.name); });
+
+// The reasons name the days of the trip, and say how a stay whose day went
+// back (or ran past 255 days) was counted: modulo 256, as the judge counts.
+TEST(ReplayReasonWords, NameTheTripsDaysAndWrappedStays)
+{
+	// A needs 20 working days; flights every day, all free but the stay.
+	const std::string needs20 = "1\r\nA 1 20\r\n0 1 0\r\n1 0 0\r\n";
+	const std::string needs1 = "1\r\nA 1 1\r\n0 1 0\r\n1 0 0\r\n";
+	const std::string free0 = "1\r\nA 10 0\r\n0 1 0\r\n1 0 0\r\n";
+	struct Row {
+		const char *name;
+		std::string problem, output, jury, contestant;
+	};
+	const Row rows[] = {
+		{ "weeks of days off, as days of the trip", needs20, lines({ "0", "A 1", Home + " 10" }),
+		    "leg 2 (line 3, day 10): the stay in A is 8 days, 28 are needed (arrived on day 1, weekday 1; "
+		    "days 6, 7, 13, 14, 20, 21 and 2 more are days off)",
+		    "leg 2 (line 3, day 10): the stay in A is 8 days, 28 are needed (arrived on day 1, weekday 1; "
+		    "days 6, 7, 13, 14, 20, 21 and 2 more are days off)" },
+		{ "arrival on a later week's Friday", needs1, lines({ "0", "A 12", Home + " 14" }),
+		    "leg 2 (line 3, day 14): the stay in A is 1 day, 3 are needed (arrived on day 12, weekday 5; days 13 and 14 are days off)",
+		    "leg 2 (line 3, day 14): the stay in A is 1 day, 3 are needed (arrived on day 12, weekday 5; days 13 and 14 are days off)" },
+		{ "one day off", needs1, lines({ "0", "A 13", Home + " 14" }),
+		    "leg 2 (line 3, day 14): the stay in A is 0 days, 2 are needed (arrived on day 13, weekday 6; day 14 is a day off)",
+		    "leg 2 (line 3, day 14): the stay in A is 0 days, 2 are needed (arrived on day 13, weekday 6; day 14 is a day off)" },
+		{ "the day went back", free0, lines({ "7", "A 5", Home + " 4" }),
+		    "the replayed cost is 2540, the claimed cost 7; the day went back at leg 2 (line 3, day 4), before leg 1's day 5: "
+		    "the stay in A, 4 - 5 - 1 = -2 days, is counted modulo 256 as 254 days and costs 2540",
+		    "the replayed cost is 2540, the claimed cost 7; the day went back at leg 2 (line 3, day 4), before leg 1's day 5: "
+		    "the stay in A, 4 - 5 - 1 = -2 days, is counted modulo 256 as 254 days and costs 2540" },
+		{ "more than 256 days", free0, lines({ "430", "A 1", Home + " 301" }),
+		    "every city is named once, every flight runs and every stay is long enough; the replayed cost 430 equals the claimed "
+		    "cost, which is not above the jury's 9999; leg 2 (line 3, day 301) flies 300 days after leg 1's day 1: "
+		    "the stay in A, 301 - 1 - 1 = 299 days, is counted modulo 256 as 43 days and costs 430",
+		    "every city is named once, every flight runs and every stay is long enough; the replayed cost 430 equals the claimed "
+		    "cost; leg 2 (line 3, day 301) flies 300 days after leg 1's day 1: "
+		    "the stay in A, 301 - 1 - 1 = 299 days, is counted modulo 256 as 43 days and costs 430" },
+		{ "a wrapped stay too short", needs20, lines({ "0", "A 1", Home + " 260" }),
+		    "leg 2 (line 3, day 260): the stay in A is 2 days, 28 are needed (arrived on day 1, weekday 1; days 6, 7, 13, 14, 20, 21 "
+		    "and 2 more are days off); leg 2 (line 3, day 260) flies 259 days after leg 1's day 1: the stay in A, 260 - 1 - 1 = 258 "
+		    "days, is counted modulo 256 as 2 days",
+		    "leg 2 (line 3, day 260): the stay in A is 2 days, 28 are needed (arrived on day 1, weekday 1; days 6, 7, 13, 14, 20, 21 "
+		    "and 2 more are days off); leg 2 (line 3, day 260) flies 259 days after leg 1's day 1: the stay in A, 260 - 1 - 1 = 258 "
+		    "days, is counted modulo 256 as 2 days" },
+		{ "the home stay stood still", free0, lines({ "1", "A 0", Home + " 1" }),
+		    "the replayed cost is 0, the claimed cost 1; the day stood still at leg 1 (line 2, day 0), on the trip's start, day 0: "
+		    "the stay in " + HomeUtf8() + ", 0 - 0 - 1 = -1 days, is counted modulo 256 as 255 days and costs 0",
+		    "the replayed cost is 0, the claimed cost 1; the day stood still at leg 1 (line 2, day 0), on the trip's start, day 0: "
+		    "the stay in " + HomeUtf8() + ", 0 - 0 - 1 = -1 days, is counted modulo 256 as 255 days and costs 0" },
+	};
+	for (const Row &row : rows) {
+		SCOPED_TRACE(row.name);
+		TempDir dir;
+		Replay r = replayIn(dir, "9999", TripCase{ "", row.problem, "9999", row.output, Ok });
+		EXPECT_EQ(juryReason(r), row.jury);
+		EXPECT_EQ(contestantReason(r), row.contestant);
+	}
+}
 
 // The working days a stay needs are framed: in the worked example, the stay
 // in A from day 1 needs days 2 and 3.

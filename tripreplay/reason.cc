@@ -67,19 +67,25 @@ listWeekdays(Words &w, const RouteEntry &r)
 		w("no weekday");
 }
 
-// The days off that the count of working days passes, from the day after
-// arrival on: "days 6 and 7 are days off".
+// The days off that the count of working days passes, as days of the trip:
+// from the day after arrival up to the last day needed, "days 6 and 7 are
+// days off". The count goes by weekdays from the arrival's, as the judge's
+// does; a long list shows its first six days and how many more there are.
 static void
-listDaysOff(Words &w, int arrivalWeekday, int daysNeeded)
+listDaysOff(Words &w, int arrivalDay, int arrivalWeekday, int daysNeeded)
 {
-	int offs[400];
+	constexpr int Shown = 6;
+	int offs[Shown];
 	int n = 0;
 	int wd = arrivalWeekday;
-	for (int i = 0; i < daysNeeded && n < 400; i++) {
+	for (int i = 1; i <= daysNeeded; i++) {
 		if (++wd == 8)
 			wd = 1;
-		if (wd >= 6)
-			offs[n++] = wd;
+		if (wd >= 6) {
+			if (n < Shown)
+				offs[n] = arrivalDay + i;
+			n++;
+		}
 	}
 	if (n == 0)
 		return;
@@ -88,10 +94,10 @@ listDaysOff(Words &w, int arrivalWeekday, int daysNeeded)
 		return;
 	}
 	w("; days ");
-	for (int i = 0; i < n && i < 6; i++)
+	for (int i = 0; i < n && i < Shown; i++)
 		w(i == 0 ? "%d" : (i == n - 1 ? " and %d" : ", %d"), offs[i]);
-	if (n > 6)
-		w(", …");
+	if (n > Shown)
+		w(" and %d more", n - Shown);
 	w(" are days off");
 }
 
@@ -104,6 +110,57 @@ legAt(Words &w, const ReplayLeg &leg, bool withDay)
 	if (withDay)
 		w(", day %u", (unsigned)(uint16_t)leg.Step.Day);
 	w(")");
+}
+
+// Whether the stay that the leg ends was counted modulo 256 rather than
+// as the days between the two flights: a leg on the day before's day or
+// earlier, or more than 256 days after it.
+static bool
+stayWraps(const LegStep &s)
+{
+	return (int)s.Day - (int)s.FromDay - 1 != (int)s.Stay;
+}
+
+// How a stay that wraps was counted: "the day went back at leg 2 (line 3,
+// day 4), before leg 1's day 5: the stay in A, 4 - 5 - 1 = -2 days, is
+// counted modulo 256 as 254 days and costs 2540".
+static void
+wordWrappedStay(Words &w, const ReplayLeg &leg, bool costKnown)
+{
+	const LegStep &s = leg.Step;
+	int to = s.Day, from = s.FromDay, plain = to - from - 1;
+	if (to < from)
+		w("the day went back at ");
+	else if (to == from)
+		w("the day stood still at ");
+	legAt(w, leg, true);
+	if (to < from)
+		w(", before ");
+	else if (to == from)
+		w(", on ");
+	else
+		w(" flies %d days after ", to - from);
+	if (s.Number == 1)
+		w("the trip's start, day %d", from);
+	else
+		w("leg %d's day %d", s.Number - 1, from);
+	w(": the stay in ").city(s.From)(", %d - %d - 1 = %d days, is counted modulo 256 as %d %s", to, from, plain, s.Stay,
+	    plural(s.Stay, "day", "days"));
+	if (costKnown)
+		w(" and costs %d", s.StayCost);
+}
+
+// Every stay of the replayed legs that wrapped, after a reason that speaks
+// of the whole trip's cost.
+static void
+wordWrappedStays(Words &w, const Replay &r)
+{
+	for (int k = 1; k <= r.LegsReplayed; k++) {
+		if (!stayWraps(r.Legs[k].Step))
+			continue;
+		w("; ");
+		wordWrappedStay(w, r.Legs[k], true);
+	}
 }
 
 // The words of one decision, the jury's or the contestant's.
@@ -203,14 +260,20 @@ wordDecision(Words &w, const Replay &r, const Decision &d, bool forJury)
 	case Reason::StayTooShort: {
 		int arrival = weekday(s.FromDay);
 		legAt(w, leg, true);
-		w(": the stay in ").city(s.From)(" is %d %s, %d %s needed (arrived on weekday %d", s.Stay,
-		    plural(s.Stay, "day", "days"), s.DaysNeeded, plural(s.DaysNeeded, "is", "are"), arrival);
-		listDaysOff(w, arrival, s.DaysNeeded);
+		w(": the stay in ").city(s.From)(" is %d %s, %d %s needed (%s on day %d, weekday %d", s.Stay,
+		    plural(s.Stay, "day", "days"), s.DaysNeeded, plural(s.DaysNeeded, "is", "are"),
+		    s.Number == 1 ? "the trip starts" : "arrived", s.FromDay, arrival);
+		listDaysOff(w, s.FromDay, arrival, s.DaysNeeded);
 		w(")");
+		if (stayWraps(s)) {
+			w("; ");
+			wordWrappedStay(w, leg, false);
+		}
 		break;
 	}
 	case Reason::CostDiffers:
 		w("the replayed cost is %d, the claimed cost %d", r.Total, r.ClaimedCost);
+		wordWrappedStays(w, r);
 		break;
 	case Reason::CostMatches:
 		if (forJury)
@@ -218,6 +281,7 @@ wordDecision(Words &w, const Replay &r, const Decision &d, bool forJury)
 			    r.Total, r.JuryCost);
 		else
 			w("every city is named once, every flight runs and every stay is long enough; the replayed cost %d equals the claimed cost", r.Total);
+		wordWrappedStays(w, r);
 		break;
 	}
 }
@@ -230,6 +294,7 @@ wordTrip(Words &w, const Replay &r)
 	w("; the trip itself: ");
 	if (t.Why == Reason::CostMatches || t.Why == Reason::CostDiffers) {
 		w("every city is named once, every flight runs and every stay is long enough, and it costs %d", r.Total);
+		wordWrappedStays(w, r);
 		return;
 	}
 	wordDecision(w, r, t, true);
