@@ -174,3 +174,35 @@ openFailureText(TripFile which)
 	const BoundFile &b = files[(int)which];
 	return b.Failed ? b.Failure : nullptr;
 }
+
+const char *
+replayPath(TripFile which)
+{
+	return files[(int)which].Path;
+}
+
+bool
+replayReadsUtf8()
+{
+	return readUtf8;
+}
+
+static BoundFile savedOutput;
+static uint64_t savedLineEndsBefore;
+
+void
+bindAnswerAsOutput()
+{
+	BoundFile &out = files[(int)TripFile::Output];
+	savedOutput = out;
+	savedLineEndsBefore = lineEndsBefore;
+	out = BoundFile{};
+	out.Path = files[(int)TripFile::Answer].Path;
+}
+
+void
+restoreOutputBinding()
+{
+	files[(int)TripFile::Output] = savedOutput;
+	lineEndsBefore = savedLineEndsBefore;
+}

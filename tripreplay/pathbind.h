@@ -28,4 +28,16 @@ bool readLfOnly(TripFile which);
 // The host's words for why the file could not be opened, or null.
 const char *openFailureText(TripFile which);
 
+// The path the file was bound to (null before setReplayPaths), and whether
+// the files are read as UTF-8: for a tool that reads a file once more for
+// the picture.
+const char *replayPath(TripFile which);
+bool replayReadsUtf8();
+
+// For a second replay, of the itinerary the answer file holds after the
+// jury's cost: the output file's binding made the answer file's path, and
+// put back as it was (its counts and conversion state with it).
+void bindAnswerAsOutput();
+void restoreOutputBinding();
+
 #endif

@@ -6,8 +6,11 @@
 #include <map>
 #include <vector>
 
+#include "jurytrip.h"
+#include "outputexcerpt.h"
 #include "reason.h"
 #include "shown.h"
+#include "shownbytes.h"
 
 namespace {
 
@@ -45,6 +48,15 @@ struct Flight {
 	int32_t Price, Total;
 	bool Rejected;
 };
+
+// The kinds of mark a picture holds, so that its legend explains each one
+// drawn and no other.
+struct Marks {
+	bool Stay, Framed, Flight, RejectedStay, RejectedFlight, Wrapped, Fold, Excerpt;
+};
+
+// The names of the weekdays 1 to 7, as the statement gives them.
+const char *const WeekdayNames[8] = { "", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
 
 // A printf into a string.
 class Svg {
@@ -248,12 +260,13 @@ drawHeading(Svg &svg, const Replay &r, int &y)
 }
 
 static void
-drawGrid(Svg &svg, const Layout &lay, int headerY)
+drawGrid(Svg &svg, const Layout &lay, int headerY, Marks &marks)
 {
 	for (int c = 0; c < 7; c++) {
 		double x = Left + c * CellWidth;
-		svg("<text x=\"%.1f\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\" fill=\"#555\">weekday %d%s</text>\n",
-		    x + CellWidth / 2.0, headerY + 14, c + 1, c >= 5 ? " (off)" : "");
+		svg("<text class=\"weekday\" data-weekday=\"%d\" x=\"%.1f\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\" "
+		    "fill=\"#555\">weekday %d%s<tspan x=\"%.1f\" dy=\"13\" font-size=\"11\">%s</tspan></text>\n",
+		    c + 1, x + CellWidth / 2.0, headerY + 12, c + 1, c >= 5 ? " (off)" : "", x + CellWidth / 2.0, WeekdayNames[c + 1]);
 	}
 	for (const auto &[row, y] : lay.rows()) {
 		int firstDay = row * 7 + 1;
@@ -267,6 +280,7 @@ drawGrid(Svg &svg, const Layout &lay, int headerY)
 		}
 	}
 	for (const Layout::Gap &g : lay.gaps()) {
+		marks.Fold = true;
 		int weeks = g.Last - g.First + 1;
 		svg("<g class=\"fold\"><title>%d %s without a flight</title>", weeks, weeks == 1 ? "week" : "weeks");
 		svg("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#f7f7f7\" stroke=\"#ccc\" stroke-dasharray=\"4 3\"/>", Left,
@@ -277,28 +291,57 @@ drawGrid(Svg &svg, const Layout &lay, int headerY)
 	}
 }
 
-// One band from the point at (fromDay, fromWithin) to (toDay, toWithin),
-// row by row; a folded run of weeks is crossed once.
-static void
-drawBand(Svg &svg, const Layout &lay, int fromDay, double fromWithin, int toDay, double toWithin, const char *attrs)
+// The pieces of a band from the point at (fromDay, fromWithin) to (toDay,
+// toWithin), row by row; a folded run of weeks is crossed once.
+struct Piece {
+	double X0, X1;
+	int Y, Height;
+};
+
+static std::vector<Piece>
+bandPieces(const Layout &lay, int fromDay, double fromWithin, int toDay, double toWithin)
 {
+	std::vector<Piece> pieces;
 	int r0 = rowOf(fromDay), r1 = rowOf(toDay);
 	for (int row = r0 > lay.first() ? r0 : lay.first(); row <= r1 && row <= lay.last(); row++) {
 		double x0 = row == r0 ? xOf(fromDay, fromWithin) : Left;
 		double x1 = row == r1 ? xOf(toDay, toWithin) : Left + 7 * CellWidth;
 		if (lay.drawn(row)) {
 			if (x1 > x0)
-				svg("<rect x=\"%.1f\" y=\"%d\" width=\"%.1f\" height=\"%d\" %s/>", x0, lay.y(row) + BarTop, x1 - x0, BarHeight, attrs);
+				pieces.push_back({ x0, x1, lay.y(row) + BarTop, BarHeight });
 			continue;
 		}
 		for (const Layout::Gap &g : lay.gaps())
 			if (g.First == row)
-				svg("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" %s/>", Left, g.Y + 6, 7 * CellWidth, GapHeight - 12, attrs);
+				pieces.push_back({ (double)Left, (double)(Left + 7 * CellWidth), g.Y + 6, GapHeight - 12 });
 	}
+	return pieces;
+}
+
+// What a stay cost, under its bar: "stay 2×10 = 20" where there is room,
+// else "stay 20".
+static void
+drawStayCost(Svg &svg, const std::vector<Piece> &pieces, const Stay &s)
+{
+	const Piece *widest = nullptr;
+	for (const Piece &p : pieces)
+		if (p.Height == BarHeight && (widest == nullptr || p.X1 - p.X0 > widest->X1 - widest->X0))
+			widest = &p;
+	if (widest == nullptr)
+		return;
+	char text[96];
+	int32_t dayCost = CityTable[s.City].DayCost;
+	int n = 0;
+	if ((int64_t)dayCost * s.Days == s.Cost)
+		n = snprintf(text, sizeof text, "stay %d×%d = %d", s.Days, dayCost, s.Cost);
+	if (n <= 0 || n * 6.0 > widest->X1 - widest->X0 + 40)
+		snprintf(text, sizeof text, "stay %d", s.Cost);
+	svg("<text class=\"staycost\" data-leg=\"%d\" x=\"%.1f\" y=\"%d\" font-size=\"10\" text-anchor=\"middle\" fill=\"#333\">%s</text>",
+	    s.Leg, (widest->X0 + widest->X1) / 2, widest->Y + BarHeight + 13, text);
 }
 
 static void
-drawStay(Svg &svg, const Layout &lay, const Stay &s)
+drawStay(Svg &svg, const Layout &lay, const Stay &s, Marks &marks)
 {
 	std::string name = cityText(s.City);
 	svg("<g class=\"stay\" data-leg=\"%d\" data-city=\"", s.Leg);
@@ -315,8 +358,8 @@ drawStay(Svg &svg, const Layout &lay, const Stay &s)
 	svg("</title>");
 	// The trip starts at home on day 0, so the first stay begins where day
 	// 1 does. A stay whose count wraps (a day before the one it leaves
-	// from) has no span on the calendar: its figures are in its title and
-	// in the table.
+	// from, or more than 256 days on) has no span on the calendar: its
+	// counted length and cost stand by the flight that ends it.
 	int fromDay = s.FromDay, toDay = s.ToDay;
 	double fromWithin = 0.5;
 	if (s.Leg == 1 && fromDay == 0 && toDay >= 1) {
@@ -325,24 +368,37 @@ drawStay(Svg &svg, const Layout &lay, const Stay &s)
 	}
 	bool wraps = s.ToDay - s.FromDay - 1 != s.Days;
 	if (wraps && s.ToDay >= 0 && lay.drawn(rowOf(s.ToDay))) {
+		marks.Wrapped = true;
 		svg("<text class=\"wrapped\" x=\"%.1f\" y=\"%d\" font-size=\"10\" text-anchor=\"middle\" fill=\"#b00020\">↺ ",
 		    xOf(s.ToDay, 0.5), lay.y(rowOf(s.ToDay)) + BarTop + BarHeight + 11);
 		svg.xml(shortName(name, 8));
-		svg(": %d %s</text>", s.Days, s.Days == 1 ? "day" : "days");
+		svg(": %d %s", s.Days, s.Days == 1 ? "day" : "days");
+		if (!s.Rejected)
+			svg(" · stay %d", s.Cost);
+		svg("</text>");
 	}
 	if (!wraps && fromDay >= 0 && (s.Days > 0 || s.Leg != 1)) {
 		char attrs[160];
 		snprintf(attrs, sizeof attrs, "fill=\"%s\" fill-opacity=\"%s\"%s", Colours[s.City], s.Rejected ? "0.45" : "0.85",
 		    s.Rejected ? " stroke=\"#b00020\" stroke-dasharray=\"5 3\"" : "");
-		drawBand(svg, lay, fromDay, fromWithin, toDay, 0.5, attrs);
-		// The working days the stay must hold: weekdays 1 to 5 among the
-		// days it needs after the arrival.
+		std::vector<Piece> pieces = bandPieces(lay, fromDay, fromWithin, toDay, 0.5);
+		for (const Piece &p : pieces)
+			svg("<rect x=\"%.1f\" y=\"%d\" width=\"%.1f\" height=\"%d\" %s/>", p.X0, p.Y, p.X1 - p.X0, p.Height, attrs);
+		if (!pieces.empty())
+			(s.Rejected ? marks.RejectedStay : marks.Stay) = true;
+		if (!s.Rejected)
+			drawStayCost(svg, pieces, s);
+		// The working days the stay must hold: weekdays 1 to 5 (Friday
+		// is one) among the days it needs after the arrival, counted as
+		// the judge counts them.
 		if (s.NeededKnown) {
 			for (int i = 1; i <= s.Needed; i++) {
 				int day = s.FromDay + i;
-				if (weekday((int16_t)day) <= 5 && lay.drawn(rowOf(day)))
+				if (weekday((int16_t)day) <= 5 && lay.drawn(rowOf(day))) {
+					marks.Framed = true;
 					svg("<rect class=\"workday\" data-day=\"%d\" x=\"%.1f\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"#222\" stroke-width=\"1.5\"/>",
 					    day, xOf(day, 0.0) + 3, lay.y(rowOf(day)) + BarTop - 3, CellWidth - 6, BarHeight + 6);
+				}
 			}
 		}
 	}
@@ -350,7 +406,7 @@ drawStay(Svg &svg, const Layout &lay, const Stay &s)
 }
 
 static void
-drawFlight(Svg &svg, const Layout &lay, const Flight &f)
+drawFlight(Svg &svg, const Layout &lay, const Flight &f, Marks &marks)
 {
 	std::string name = cityText(f.City);
 	svg("<g class=\"flight\" data-leg=\"%d\" data-city=\"", f.Leg);
@@ -378,11 +434,13 @@ drawFlight(Svg &svg, const Layout &lay, const Flight &f)
 		svg.xml(shortName(name, 14));
 		svg("</text>");
 		if (f.Rejected) {
+			marks.RejectedFlight = true;
 			svg("<path d=\"M%.1f %d l8 8 m0 -8 l-8 8\" stroke=\"#b00020\" stroke-width=\"3\" transform=\"translate(-4 -4)\"/>", x,
 			    y + BarTop + BarHeight / 2);
 			svg("<text x=\"%.1f\" y=\"%d\" font-size=\"11\" text-anchor=\"middle\" fill=\"#b00020\">leg %d rejected</text>", x,
 			    y + CellHeight - 8, f.Leg);
 		} else {
+			marks.Flight = true;
 			svg("<path d=\"M%.1f %d l7 7 l-7 7 l-7 -7 z\" fill=\"%s\" stroke=\"#222\"/>", x, y + BarTop, Colours[f.City]);
 			svg("<text x=\"%.1f\" y=\"%d\" font-size=\"11\" text-anchor=\"middle\" fill=\"#222\">%d · Σ %d</text>", x,
 			    y + CellHeight - 8, f.Price, f.Total);
@@ -391,12 +449,10 @@ drawFlight(Svg &svg, const Layout &lay, const Flight &f)
 	svg("</g>\n");
 }
 
-// The cities and their colours, and each stay's figures, below the
-// calendar.
+// A rejected leg whose day has no place on the calendar is told in words.
 static void
-drawKey(Svg &svg, const std::vector<Stay> &stays, const std::vector<Flight> &flights, int &y)
+drawOffCalendar(Svg &svg, const std::vector<Flight> &flights, int &y)
 {
-	// A rejected leg whose day has no place on the calendar is told here.
 	for (const Flight &f : flights) {
 		if (!f.Rejected || inCalendar(f.Day, f.Weekday))
 			continue;
@@ -405,43 +461,12 @@ drawKey(Svg &svg, const std::vector<Stay> &stays, const std::vector<Flight> &fli
 		svg.xml(cityText(f.City));
 		svg(" on day %u (%d as a 16-bit number): no place on the calendar</text>\n", (unsigned)(uint16_t)f.Day, f.Day);
 	}
-	bool shownCity[MaxCities + 1] = {};
-	std::vector<int> cities;
-	for (const Stay &s : stays)
-		cities.push_back(s.City);
-	for (const Flight &f : flights)
-		cities.push_back(f.City);
-	int x = 16;
-	y += 22;
-	for (int city : cities) {
-		if (shownCity[city])
-			continue;
-		shownCity[city] = true;
-		Stay s{};
-		s.City = city;
-		std::string name = cityText(s.City);
-		if (x > Width - 180) {
-			x = 16;
-			y += 20;
-		}
-		svg("<rect x=\"%d\" y=\"%d\" width=\"14\" height=\"14\" fill=\"%s\"/>", x, y - 11, Colours[s.City]);
-		svg("<text x=\"%d\" y=\"%d\" font-size=\"12\">", x + 20, y);
-		svg.xml(shortName(name, 25));
-		svg("</text>\n");
-		x += 20 + 9 * (int)shortName(name, 25).size() / 2 + 40;
-	}
-	svg("<text x=\"%d\" y=\"%d\" font-size=\"12\" fill=\"#555\">framed: the working days a stay needs · "
-	    "a flight shows its price · Σ the running total</text>\n", 16, y + 20);
-	y += 30;
 }
 
-std::string
-drawReplaySvg(const Replay &r)
+// The weeks of a trip with its stays and flights, from y on.
+static void
+drawCalendar(Svg &svg, const std::vector<Stay> &stays, const std::vector<Flight> &flights, int &y, Marks &marks, const char *trip)
 {
-	std::vector<Stay> stays;
-	std::vector<Flight> flights;
-	collect(r, stays, flights);
-
 	int firstDay = 1, lastDay = 7;
 	std::vector<int> keyRows = { rowOf(1) };
 	for (const Flight &f : flights) {
@@ -451,19 +476,273 @@ drawReplaySvg(const Replay &r)
 		lastDay = f.Day > lastDay ? f.Day : lastDay;
 		keyRows.push_back(rowOf(f.Day));
 	}
+	svg("<g class=\"calendar\" data-trip=\"%s\">\n", trip);
+	Layout lay(rowOf(firstDay), rowOf(lastDay), keyRows, y + 30);
+	drawGrid(svg, lay, y, marks);
+	for (const Stay &s : stays)
+		drawStay(svg, lay, s, marks);
+	for (const Flight &f : flights)
+		drawFlight(svg, lay, f, marks);
+	svg("</g>\n");
+	y = lay.bottom();
+	drawOffCalendar(svg, flights, y);
+}
 
+// One line of the output as shown: its escapes, a piece of at most
+// MaxColumns columns, the stop's bytes in red.
+constexpr int MaxColumns = 110;
+
+static void
+drawExcerptLine(Svg &svg, const OutputExcerpt &x, const ExcerptLine &l, int y)
+{
+	bool stopLine = l.Number == x.StopLine;
+	svg("<text class=\"excerptline\" data-line=\"%d\" x=\"16\" y=\"%d\" font-family=\"DejaVu Sans Mono, monospace\" "
+	    "font-size=\"12\" xml:space=\"preserve\" fill=\"%s\">",
+	    l.Number, y, stopLine ? "#b00020" : "#333");
+	svg("%s%5d │ ", stopLine ? "▶" : " ", l.Number);
+	size_t stopFrom = x.StopColumn - 1, stopTo = stopFrom + x.StopLength;
+	int columns = 0;
+	std::string piece;
+	bool inStop = false;
+	auto flush = [&] {
+		if (piece.empty())
+			return;
+		if (inStop)
+			svg("<tspan class=\"stop\" font-weight=\"bold\" text-decoration=\"underline\">");
+		svg.xml(piece);
+		if (inStop)
+			svg("</tspan>");
+		piece.clear();
+	};
+	if (l.From > 0)
+		piece += "…";
+	bool cut = false;
+	for (size_t i = 0; i < l.Bytes.size(); i++) {
+		size_t column = l.From + i;
+		bool stop = stopLine && column >= stopFrom && column < stopTo;
+		if (stop != inStop) {
+			flush();
+			inStop = stop;
+		}
+		uint8_t b = (uint8_t)l.Bytes[i];
+		if (columns + shownColumns(b) > MaxColumns) {
+			cut = true;
+			break;
+		}
+		columns += shownColumns(b);
+		char shown[MostShownBytes];
+		piece.append(shown, showByte(b, shown));
+	}
+	flush();
+	inStop = false;
+	if (cut || l.More)
+		piece += "…";
+	if (stopLine && x.AtEnd && l.Bytes.empty())
+		piece += "(the end of the file)";
+	else if (l.Bytes.empty() && !l.More)
+		piece += "(empty line)";
+	flush();
+	svg("</text>\n");
+}
+
+// What the output holds where reading stopped, for a format failure.
+static void
+drawExcerpt(Svg &svg, const Replay &r, const Decision &d, int &y, Marks &marks)
+{
+	OutputExcerpt x = readOutputExcerpt(r, d);
+	// A name that is no city's: only its name part is at fault.
+	if (x.Reached && !x.AtEnd && (d.Why == Reason::UnknownCity || d.Why == Reason::NameTooLong) && r.Decisive.Step.NameBytes > 0)
+		x.StopLength = (size_t)r.Decisive.Step.NameBytes;
+	svg("<g class=\"excerpt\" data-read=\"%d\" data-line=\"%d\" data-column=\"%zu\" data-at-end=\"%d\">\n", x.Read ? 1 : 0,
+	    x.StopLine, x.StopColumn, x.AtEnd ? 1 : 0);
+	y += 22;
+	svg("<text x=\"16\" y=\"%d\" font-size=\"13\" font-weight=\"bold\" fill=\"#333\">", y);
+	if (!x.Read)
+		svg("The output file could not be read once more to show where reading stopped");
+	else if (!x.Reached)
+		svg("Reading stopped past the first %llu MiB of the output file, which are not shown", (unsigned long long)(ScanLimit >> 20));
+	else
+		svg("The output file where reading stopped: line %d, column %zu%s", x.StopLine, x.StopColumn,
+		    x.AtEnd ? ", the end of its data" : "");
+	svg("</text>\n");
+	y += 6;
+	if (x.Read && x.Reached) {
+		marks.Excerpt = !x.Lines.empty() || x.AtEnd;
+		if (x.Lines.empty() && x.AtEnd && x.StopLine == 1) {
+			marks.Excerpt = false;
+			y += 18;
+			svg("<text class=\"excerptline\" x=\"16\" y=\"%d\" font-size=\"12\" fill=\"#b00020\">the file holds no byte</text>\n", y);
+		}
+		for (const ExcerptLine &l : x.Lines) {
+			y += 18;
+			drawExcerptLine(svg, x, l, y);
+		}
+		if (x.AtEnd && !x.Lines.empty() && x.Lines.back().Number != x.StopLine) {
+			y += 18;
+			ExcerptLine end{ x.StopLine, 0, "", false };
+			drawExcerptLine(svg, x, end, y);
+		}
+	}
+	svg("</g>\n");
+	y += 8;
+}
+
+// The jury's trip under the contestant's, after a claim above the jury's
+// cost, where the answer file holds one.
+static void
+drawJuryTrip(Svg &svg, const Replay &r, int &y, Marks &marks)
+{
+	JuryTrip j = replayJuryTrip();
+	if (j.Found == JuryTripFound::NoAnswerPath)
+		return;
+	y += 26;
+	const Replay &t = j.Trip;
+	bool valid = j.Found == JuryTripFound::Replayed &&
+	    (t.Verdict.Why == Reason::CostMatches || t.Verdict.Why == Reason::CostDiffers);
+	svg("<text class=\"jurytrip\" data-found=\"%s\" x=\"16\" y=\"%d\" font-size=\"14\" font-weight=\"bold\" fill=\"#2b7a0b\">",
+	    j.Found == JuryTripFound::CostOnly ? "cost-only" : valid ? "trip" : "faulty", y);
+	if (j.Found == JuryTripFound::CostOnly) {
+		svg("The answer file holds the jury's cost %d alone, no itinerary: the cheaper trip cannot be drawn</text>\n", r.JuryCost);
+		y += 18;
+		svg("<text x=\"16\" y=\"%d\" font-size=\"12\" fill=\"#555\">(tripsolve --itinerary writes the jury's itinerary after "
+		    "the cost, as the problem package's answer files hold it)</text>\n", y);
+		y += 6;
+		return;
+	}
+	if (!valid) {
+		svg("The itinerary of the answer file does not replay: ");
+		svg.xml(juryReason(t));
+		svg("</text>\n");
+		y += 6;
+		return;
+	}
+	svg("The jury's trip, from the answer file: it costs %d", t.Total);
+	if (r.ClaimRead)
+		svg(", %d less than the claimed %d", (int32_t)((uint32_t)r.ClaimedCost - (uint32_t)t.Total), r.ClaimedCost);
+	if (t.Verdict.Why == Reason::CostDiffers)
+		svg(" (the answer file's cost is %d)", t.ClaimedCost);
+	svg("</text>\n");
+	y += 8;
+	std::vector<Stay> stays;
+	std::vector<Flight> flights;
+	for (int k = 1; k <= t.LegsReplayed; k++) {
+		const LegStep &s = t.Legs[k].Step;
+		stays.push_back({ k, s.From, s.FromDay, s.Day, s.Stay, s.DaysNeeded, s.StayCost, false, true });
+		flights.push_back({ k, s.City, s.Day, s.Weekday, s.FlightCost, s.Total, false });
+	}
+	drawCalendar(svg, stays, flights, y, marks, "jury");
+}
+
+// The cities and their colours, and every kind of mark drawn, below the
+// calendars.
+static void
+drawKey(Svg &svg, const std::vector<int> &cities, const Marks &m, bool calendar, int &y)
+{
+	bool shownCity[MaxCities + 1] = {};
+	int x = 16;
+	y += 22;
+	for (int city : cities) {
+		if (shownCity[city])
+			continue;
+		shownCity[city] = true;
+		std::string name = cityText(city);
+		if (x > Width - 180) {
+			x = 16;
+			y += 20;
+		}
+		svg("<rect x=\"%d\" y=\"%d\" width=\"14\" height=\"14\" fill=\"%s\"/>", x, y - 11, Colours[city]);
+		svg("<text x=\"%d\" y=\"%d\" font-size=\"12\">", x + 20, y);
+		svg.xml(shortName(name, 25));
+		svg("</text>\n");
+		x += 20 + 9 * (int)shortName(name, 25).size() / 2 + 40;
+	}
+	// Each entry: its sample mark at x 16 to 56, its words from x 64.
+	auto entry = [&](const char *mark) {
+		y += 20;
+		svg("<g class=\"legend\" data-mark=\"%s\">", mark);
+		return y;
+	};
+	auto words = [&](const char *text) {
+		svg("<text x=\"64\" y=\"%d\" font-size=\"12\" fill=\"#444\">%s</text></g>\n", y, text);
+	};
+	if (calendar) {
+		entry("daysoff");
+		svg("<rect x=\"16\" y=\"%d\" width=\"40\" height=\"14\" fill=\"#eeeeee\" stroke=\"#ccc\"/>", y - 11);
+		words("shaded: weekdays 6 and 7, the days off; weekdays 1 to 5 are working days");
+	}
+	if (m.Stay) {
+		entry("stay");
+		svg("<rect x=\"16\" y=\"%d\" width=\"40\" height=\"10\" fill=\"%s\" fill-opacity=\"0.85\"/>", y - 9, Colours[1]);
+		words("a stay, in its city's colour, from the flight in to the flight out; under it what it cost: "
+		      "stay days×cost of a day = the stay's cost");
+	}
+	if (m.Framed) {
+		entry("framed");
+		svg("<rect x=\"16\" y=\"%d\" width=\"40\" height=\"16\" fill=\"none\" stroke=\"#222\" stroke-width=\"1.5\"/>", y - 12);
+		words("framed: a working day the stay needs, counted from the day after the arrival");
+	}
+	if (m.Flight) {
+		entry("flight");
+		svg("<path d=\"M36 %d l7 7 l-7 7 l-7 -7 z\" fill=\"%s\" stroke=\"#222\"/>", y - 12, Colours[1]);
+		words("✈ a flight on its day, in the colour of the city it flies to: its price · Σ the running total, stays included");
+	}
+	if (m.RejectedStay) {
+		entry("rejected-stay");
+		svg("<rect x=\"16\" y=\"%d\" width=\"40\" height=\"10\" fill=\"%s\" fill-opacity=\"0.45\" stroke=\"#b00020\" "
+		    "stroke-dasharray=\"5 3\"/>", y - 9, Colours[1]);
+		words("dashed and pale: the stay that the rejected leg ends; never added to the total");
+	}
+	if (m.RejectedFlight) {
+		entry("rejected-flight");
+		svg("<path d=\"M32 %d l8 8 m0 -8 l-8 8\" stroke=\"#b00020\" stroke-width=\"3\"/>", y - 10);
+		words("✗ the leg that was rejected, on its day; the reason above says why");
+	}
+	if (m.Wrapped) {
+		entry("wrapped");
+		svg("<text x=\"36\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\" fill=\"#b00020\">↺</text>", y);
+		words("↺ a stay counted modulo 256 (its day went back, stood still or ran past 255 days): the days counted and their cost");
+	}
+	if (m.Fold) {
+		entry("fold");
+		svg("<rect x=\"16\" y=\"%d\" width=\"40\" height=\"14\" fill=\"#f7f7f7\" stroke=\"#ccc\" stroke-dasharray=\"4 3\"/>", y - 11);
+		words("dashed band: weeks without a flight, folded into one row");
+	}
+	if (m.Excerpt) {
+		entry("stop");
+		svg("<text x=\"16\" y=\"%d\" font-size=\"12\" font-weight=\"bold\" text-decoration=\"underline\" fill=\"#b00020\">▶ abc</text>", y);
+		words("▶ the line where reading stopped, underlined what it stopped at (a line ends at CR; \\xNN: a byte by its code)");
+	}
+	y += 14;
+}
+
+std::string
+drawReplaySvg(const Replay &r)
+{
+	std::vector<Stay> stays;
+	std::vector<Flight> flights;
+	collect(r, stays, flights);
+	const Decision &last = r.PastClaim ? r.Trip : r.Verdict;
+	bool excerpt = r.Verdict.V != Verdict::Ok && outputStopOf(r, last);
+
+	Marks marks{};
 	Svg body;
 	int y = 8;
 	drawHeading(body, r, y);
-	int headerY = y;
-	Layout lay(rowOf(firstDay), rowOf(lastDay), keyRows, headerY + 20);
-	drawGrid(body, lay, headerY);
+	// A format failure before any leg has no trip to draw: the output's
+	// lines stand in its place.
+	bool calendar = !excerpt || !stays.empty() || !flights.empty();
+	if (calendar)
+		drawCalendar(body, stays, flights, y, marks, "contestant");
+	if (excerpt)
+		drawExcerpt(body, r, last, y, marks);
+	if (r.Verdict.Why == Reason::ClaimAboveJury)
+		drawJuryTrip(body, r, y, marks);
+	std::vector<int> cities;
 	for (const Stay &s : stays)
-		drawStay(body, lay, s);
+		cities.push_back(s.City);
 	for (const Flight &f : flights)
-		drawFlight(body, lay, f);
-	y = lay.bottom();
-	drawKey(body, stays, flights, y);
+		cities.push_back(f.City);
+	drawKey(body, cities, marks, calendar, y);
 
 	Svg svg;
 	svg("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
