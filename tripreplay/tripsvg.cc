@@ -476,6 +476,14 @@ drawCalendar(Svg &svg, const std::vector<Stay> &stays, const std::vector<Flight>
 		lastDay = f.Day > lastDay ? f.Day : lastDay;
 		keyRows.push_back(rowOf(f.Day));
 	}
+	// A stay too short shows every working day it needed, past its end.
+	for (const Stay &s : stays) {
+		int needed = s.FromDay + s.Needed;
+		if (s.Rejected && s.NeededKnown && s.FromDay >= 0 && needed > lastDay) {
+			lastDay = needed;
+			keyRows.push_back(rowOf(needed));
+		}
+	}
 	svg("<g class=\"calendar\" data-trip=\"%s\">\n", trip);
 	Layout lay(rowOf(firstDay), rowOf(lastDay), keyRows, y + 30);
 	drawGrid(svg, lay, y, marks);
@@ -539,6 +547,8 @@ drawExcerptLine(Svg &svg, const OutputExcerpt &x, const ExcerptLine &l, int y)
 		piece += "…";
 	if (stopLine && x.AtEnd && l.Bytes.empty())
 		piece += "(the end of the file)";
+	else if (stopLine && x.AtEnd)
+		piece += "  ← the data ends here";
 	else if (l.Bytes.empty() && !l.More)
 		piece += "(empty line)";
 	flush();
