@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <map>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -660,6 +662,62 @@ TEST(TripExplainPicture, RendersInHeadlessChromium)
 		i++;
 	}
 	EXPECT_NE(pngs[0], pngs[1]);
+}
+
+
+// The README's pictures are made by scripts/readme-images from the bundled
+// examples, an SVG kept beside each PNG: each kept SVG must be what
+// tripexplain draws from the same files today, each PNG the SVG's size, and
+// no picture in docs/images comes from anywhere else.
+TEST(TripExplainPicture, ReadmePicturesMatchARun)
+{
+	const std::string top = SOURCE_DIR;
+	std::istringstream script(readFile(top + "/scripts/readme-images"));
+	std::vector<std::pair<std::string, std::string>> drawn;	// name, output file
+	for (std::string line; std::getline(script, line);) {
+		std::istringstream words(line);
+		std::string draw, name, output;
+		if (words >> draw >> name >> output && draw == "draw")
+			drawn.push_back({ name, output });
+	}
+	ASSERT_FALSE(drawn.empty());
+	TempDir dir;
+	for (const char *f : { "trip.in", "trip.ans" })
+		dir.write(f, readFile(top + "/examples/trip/" + f));
+	std::string readme = readFile(top + "/README.md");
+	for (const auto &[name, output] : drawn) {
+		SCOPED_TRACE(name);
+		dir.write(output, readFile(top + "/examples/trip/" + output));
+		RunOptions o;
+		o.cwd = dir.path();
+		RunResult r = runProgram({ Explain, "--svg", "now.svg", "trip.ans", output, "trip.in" }, o);
+		ASSERT_LE(r.exitStatus, 2) << r.err;
+		std::string now = readFile(dir.file("now.svg"));
+		std::string kept = readFile(top + "/docs/images/" + name + ".svg");
+		EXPECT_TRUE(now == kept) << "docs/images/" << name << ".svg is not what tripexplain draws today: run scripts/readme-images";
+		std::string error;
+		auto root = readXml(kept, &error);
+		ASSERT_NE(root, nullptr) << error;
+		std::string png = readFile(top + "/docs/images/" + name + ".png");
+		ASSERT_GT(png.size(), 24u);
+		EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+		EXPECT_EQ(std::to_string(bigEndian32(png, 16)), root->attr("width"));
+		EXPECT_EQ(std::to_string(bigEndian32(png, 20)), root->attr("height"));
+		EXPECT_NE(readme.find("docs/images/" + name + ".png"), std::string::npos) << "the README shows every picture made";
+	}
+	DIR *images = opendir((top + "/docs/images").c_str());
+	ASSERT_NE(images, nullptr);
+	while (const dirent *e = readdir(images)) {
+		std::string file = e->d_name;
+		if (file == "." || file == "..")
+			continue;
+		std::string name = file.substr(0, file.rfind('.'));
+		bool made = false;
+		for (const auto &d : drawn)
+			made = made || d.first == name;
+		EXPECT_TRUE(made) << "docs/images/" << file << " is not made by scripts/readme-images";
+	}
+	closedir(images);
 }
 
 }
