@@ -450,6 +450,11 @@ TEST(ReplayPicture, FormatFailureShowsWhereReadingStopped)
 			EXPECT_EQ(stop[0]->Text, row.stop);
 		}
 		EXPECT_EQ(p.root->all("g", "calendar").size(), row.calendar ? 1u : 0u);
+		// A claim that is no number shows no claimed cost.
+		auto costs = p.root->all("text", "costs");
+		ASSERT_EQ(costs.size(), 1u);
+		bool claimFailed = p.replay.Verdict.Why == Reason::OutputReadFailed;
+		EXPECT_EQ(costs[0]->Text.find("claimed") == std::string::npos, claimFailed) << costs[0]->Text;
 	}
 }
 

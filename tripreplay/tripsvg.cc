@@ -239,7 +239,9 @@ drawHeading(Svg &svg, const Replay &r, int &y)
 	svg.xml(verdictMessage(v.V));
 	svg("</text>\n");
 	svg("<text class=\"costs\" x=\"%d\" y=\"%d\" font-size=\"14\" text-anchor=\"end\">jury's cost %d", Width - 16, y + 22, r.JuryCost);
-	if (r.ClaimRead)
+	// A claim whose token was no number was read as 0: no claim to show.
+	bool claimFailed = v.Why == Reason::OutputReadFailed && v.LegNumber == 0;
+	if (r.ClaimRead && !claimFailed)
 		svg(" · claimed %d", r.ClaimedCost);
 	const Decision &last = r.PastClaim ? r.Trip : r.Verdict;
 	bool whole = last.Why == Reason::CostMatches || last.Why == Reason::CostDiffers;
@@ -551,6 +553,8 @@ drawExcerptLine(Svg &svg, const OutputExcerpt &x, const ExcerptLine &l, int y)
 		piece += "  ← the data ends here";
 	else if (l.Bytes.empty() && !l.More)
 		piece += "(empty line)";
+	else if (!l.More && l.From == 0 && l.Bytes.find_first_not_of(' ') == std::string::npos)
+		piece += "(" + std::to_string(l.Bytes.size()) + (l.Bytes.size() == 1 ? " blank)" : " blanks)");
 	flush();
 	svg("</text>\n");
 }
