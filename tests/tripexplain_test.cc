@@ -574,6 +574,38 @@ TEST(TripExplain, WritesThePictureAndThePage)
 		EXPECT_EQ(page.find(external), std::string::npos) << external;
 }
 
+// Files that are pipes are read once, by the replay: the picture does not
+// wait for them again, and says what it cannot show.
+TEST(TripExplain, PictureOfFilesFromPipes)
+{
+	TempDir dir;
+	RunOptions o = inExample(dir, "");
+	o.hangGuardSeconds = 60;
+	o.env["EXPLAIN"] = Explain;
+	struct Row {
+		const char *name;
+		std::string command;
+		int status;
+		std::string element, cls, attr, value;
+	};
+	const Row rows[] = {
+		{ "answer from a pipe", "\"$EXPLAIN\" --svg trip.svg <(printf '220\\r\\nA 1\\r\\n') <(printf '230\\r\\nA 1\\r\\n') problem", 1,
+		    "text", "jurytrip", "data-found", "not-read" },
+		{ "output from a pipe", "\"$EXPLAIN\" --svg trip.svg answer <(printf 'x\\r\\n') problem", 2, "g", "excerpt", "data-read", "0" },
+	};
+	for (const Row &row : rows) {
+		SCOPED_TRACE(row.name);
+		RunResult r = runProgram({ "/bin/bash", "-c", row.command }, o);
+		ASSERT_EQ(r.exitStatus, row.status) << r.err;
+		std::string error;
+		auto root = readXml(readFile(dir.file("trip.svg")), &error);
+		ASSERT_NE(root, nullptr) << error;
+		auto marks = root->all(row.element, row.cls);
+		ASSERT_EQ(marks.size(), 1u);
+		EXPECT_EQ(marks[0]->attr(row.attr), row.value);
+	}
+}
+
 TEST(TripExplain, PictureThatCannotBeWritten)
 {
 	TempDir dir;

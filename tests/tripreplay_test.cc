@@ -320,8 +320,9 @@ TEST_P(ReplayReasons, LegendExplainsEveryMarkAndStaysShowTheirCost)
 		std::string cost = s->attr("data-cost");
 		EXPECT_EQ(text.rfind("stay ", 0), 0u) << text;
 		EXPECT_EQ(text.substr(text.size() - cost.size()), cost) << text;
-		if (text.find('=') != std::string::npos)
+		if (text.find('=') != std::string::npos) {
 			EXPECT_EQ(text.rfind("stay " + s->attr("data-days") + "×", 0), 0u) << text;
+		}
 	}
 	for (const XmlElement *w : p.root->all("text", "wrapped"))
 		EXPECT_NE(w->Text.find("days"), std::string::npos) << w->Text;
@@ -523,8 +524,9 @@ TEST(ReplayPicture, JurysTripBesideAClaimAboveIt)
 				for (const XmlElement *f : cal->all("g", "flight"))
 					days.push_back(f->attr("data-day"));
 		EXPECT_EQ(days, row.juryDays);
-		if (row.found == "trip")
+		if (row.found == "trip") {
 			EXPECT_EQ(note[0]->Text, "The jury's trip, from the answer file: it costs 220, 10 less than the claimed 230");
+		}
 		// The contestant's trip is drawn as before, and drawing again
 		// gives the same picture: the second replay left the judge's
 		// state as it was.

@@ -3,6 +3,7 @@
 #include "jurytrip.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include "pathbind.h"
 
@@ -42,6 +43,13 @@ replayJuryTrip()
 	JuryTrip j{};
 	if (replayPath(TripFile::Answer) == nullptr) {
 		j.Found = JuryTripFound::NoAnswerPath;
+		return j;
+	}
+	// A pipe or a device would not give its bytes again (and a FIFO's
+	// open would wait for a writer).
+	struct stat st;
+	if (stat(replayPath(TripFile::Answer), &st) != 0 || !S_ISREG(st.st_mode)) {
+		j.Found = JuryTripFound::NotReadAgain;
 		return j;
 	}
 	static JudgeState saved;

@@ -10,6 +10,7 @@
 
 enum class JuryTripFound : uint8_t {
 	NoAnswerPath,	// the replay was not bound by paths
+	NotReadAgain,	// the answer file is no regular file, which a second read would find as the first
 	CostOnly,	// the answer file holds the cost and nothing after it
 	Replayed,	// Trip holds the replay (its Verdict says whether it is valid)
 };

@@ -3,6 +3,7 @@
 #include "outputexcerpt.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pathbind.h"
@@ -231,7 +232,12 @@ readOutputExcerpt(const Replay &r, const Decision &d)
 	const char *path = replayPath(TripFile::Output);
 	if (!stopFor(r, d, stop) || path == nullptr)
 		return x;
-	int fd = path[0] == '\0' ? -1 : open(path, O_RDONLY | O_CLOEXEC);
+	// Only a regular file gives its bytes again as the judge read them (a
+	// FIFO's open would even wait for a writer).
+	struct stat st;
+	if (path[0] == '\0' || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+		return x;
+	int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 	if (fd < 0)
 		return x;
 	x.Read = true;

@@ -572,7 +572,7 @@ drawExcerpt(Svg &svg, const Replay &r, const Decision &d, int &y, Marks &marks)
 	y += 22;
 	svg("<text x=\"16\" y=\"%d\" font-size=\"13\" font-weight=\"bold\" fill=\"#333\">", y);
 	if (!x.Read)
-		svg("The output file could not be read once more to show where reading stopped");
+		svg("The output file could not be read once more (it must be a regular file) to show where reading stopped");
 	else if (!x.Reached)
 		svg("Reading stopped past the first %llu MiB of the output file, which are not shown", (unsigned long long)(ScanLimit >> 20));
 	else
@@ -610,6 +610,12 @@ drawJuryTrip(Svg &svg, const Replay &r, int &y, Marks &marks)
 	if (j.Found == JuryTripFound::NoAnswerPath)
 		return;
 	y += 26;
+	if (j.Found == JuryTripFound::NotReadAgain) {
+		svg("<text class=\"jurytrip\" data-found=\"not-read\" x=\"16\" y=\"%d\" font-size=\"13\" fill=\"#555\">The answer "
+		    "file is no regular file, so it is not read once more for the jury's itinerary</text>\n", y);
+		y += 6;
+		return;
+	}
 	const Replay &t = j.Trip;
 	bool valid = j.Found == JuryTripFound::Replayed &&
 	    (t.Verdict.Why == Reason::CostMatches || t.Verdict.Why == Reason::CostDiffers);
@@ -624,7 +630,7 @@ drawJuryTrip(Svg &svg, const Replay &r, int &y, Marks &marks)
 		return;
 	}
 	if (!valid) {
-		svg("The itinerary of the answer file does not replay: ");
+		svg("The itinerary of the answer file does not replay (read as an output file): ");
 		svg.xml(juryReason(t));
 		svg("</text>\n");
 		y += 6;
