@@ -174,7 +174,6 @@ protected:
 		cms_ = root_->file("trip-cms");
 		polygon_ = root_->file("trip-polygon");
 		RunOptions o;
-		o.env = { { "SHARED_TOOLS", root_->file("none") } };
 		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package", package_, Bin }, o));
 		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "cms", package_, cms_, Bin }));
 		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "polygon", package_, polygon_ }));
@@ -622,7 +621,6 @@ TEST_F(PackageFormats, PackageCommandWritesTheFormats)
 	expectBuilt();
 	TempDir d;
 	RunOptions o;
-	o.env = { { "SHARED_TOOLS", root_->file("none") } };
 	RunResult cms = runProgram({ SOURCE_DIR "/scripts/package", "--format", "cms", d.file("trip-cms"), Bin }, o);
 	RunResult polygon = runProgram({ SOURCE_DIR "/scripts/package", "--format", "polygon", d.file("trip-polygon"), Bin }, o);
 	ASSERT_EQ(cms.exitStatus, 0) << cms.err;

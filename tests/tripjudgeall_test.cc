@@ -411,7 +411,6 @@ TEST(TripJudgeAll, TripPackage)
 	TempDir t;
 	std::string p = t.file("trip");
 	RunOptions o;
-	o.env = { { "SHARED_TOOLS", t.file("none") } };
 	RunResult built = runProgram({ SOURCE_DIR "/scripts/package", p, solver.substr(0, solver.rfind('/')) }, o);
 	ASSERT_EQ(built.exitStatus, 0) << built.out << built.err;
 	std::vector<std::string> args = { p };

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,11 +53,9 @@ protected:
 	{
 		root_ = new TempDir;
 		dir_ = root_->file("trip");
-		RunOptions o;
-		// No problemtools: no PDF or HTML of the statement, which the
-		// checks here do not need.
-		o.env = { { "SHARED_TOOLS", root_->file("none") } };
-		built_ = runProgram({ SOURCE_DIR "/scripts/package", dir_, Bin }, o);
+		// The statement is made by problemtools where it is installed,
+		// otherwise by the project's own route: the checks hold for both.
+		built_ = runProgram({ SOURCE_DIR "/scripts/package", dir_, Bin });
 	}
 	static void TearDownTestSuite()
 	{
@@ -419,35 +420,269 @@ TEST(TripPackageScript, HeaderNamedTwiceStops)
 	ASSERT_EQ(c.exitStatus, 0) << c.err;
 	mkdir((copy + "/extra").c_str(), 0755);
 	writeFile(copy + "/extra/routenet.h", readFile(SOURCE_DIR "/tripjudge/problem/routenet.h"));
-	RunOptions o;
-	o.env = { { "SHARED_TOOLS", t.file("none") } };
-	RunResult r = runProgram({ copy + "/scripts/package", t.file("trip"), Bin }, o);
+	RunResult r = runProgram({ copy + "/scripts/package", t.file("trip"), Bin });
 	EXPECT_EQ(r.exitStatus, 1);
 	EXPECT_NE(r.err.find("includes routenet.h, and the project has more than one header of that name"), std::string::npos) << r.err;
 	EXPECT_NE(r.err.find("extra/routenet.h"), std::string::npos) << r.err;
 }
 
-// Where problemtools is at hand but TeX is not, the script names the
-// Debian packages the statement needs and stops before it writes anything.
+// Without TeX, the script names what is missing and the Debian packages
+// that hold it, in words, and stops before it writes anything: with a
+// PATH of every program of the system but those a case takes away.
 TEST(TripPackageScript, StatementWithoutTeXStopsNamingPackages)
 {
+	struct Case {
+		std::vector<std::string> away;
+		std::string message;
+	} cases[] = {
+		{ { "pdflatex" },
+		    "scripts/package: no pdflatex for the statement's PDF and HTML: install the Debian package "
+		    "texlive-latex-base (scripts/deps installs what the project needs, as root)\n" },
+		{ { "pdflatex", "kpsewhich" },
+		    "scripts/package: no pdflatex or kpsewhich for the statement's PDF and HTML: install the Debian "
+		    "packages texlive-latex-base and texlive-binaries (scripts/deps installs what the project needs, as root)\n" },
+	};
+	for (const Case &c : cases) {
+		TempDir t;
+		std::string path = t.file("path");
+		std::string skip;
+		for (const std::string &program : c.away)
+			skip += " [ \"$b\" = " + program + " ] ||";
+		RunResult made = runProgram({ "/bin/sh", "-c",
+		    "mkdir '" + path + "' && for f in /usr/local/bin/* /usr/bin/* /bin/*; do b=${f##*/};" + skip +
+			" [ -e '" + path + "'/\"$b\" ] || ln -s \"$f\" '" + path + "'/\"$b\"; done" });
+		ASSERT_EQ(made.exitStatus, 0) << made.err;
+		RunOptions o;
+		o.env = { { "PATH", path } };
+		RunResult r = runProgram({ SOURCE_DIR "/scripts/package", t.file("trip"), Bin }, o);
+		EXPECT_EQ(r.exitStatus, 1) << c.message;
+		EXPECT_EQ(r.err, c.message);
+		EXPECT_FALSE(fileExists(t.file("trip"))) << c.message;
+	}
+}
+
+// What the statement is made from, copied out of a built package into DEST.
+void copyStatementSources(const std::string &package, const std::string &dest)
+{
+	RunResult r = runProgram({ "/bin/sh", "-c",
+	    "mkdir -p '" + dest + "/data' && cd '" + package + "' && cp -R problem.yaml .timelimit problem_statement '" + dest +
+		"/' && cp -R data/sample '" + dest + "/data/'" });
+	ASSERT_EQ(r.exitStatus, 0) << r.err;
+}
+
+RunResult statementCheck(const std::string &package)
+{
+	return runProgram({ "/usr/bin/python3", SOURCE_DIR "/trippackage/statementcheck.py", package });
+}
+
+RunResult makeStatement(const std::vector<std::string> &args, const RunOptions &o = {})
+{
+	std::vector<std::string> argv = { SOURCE_DIR "/trippackage/statement/make" };
+	argv.insert(argv.end(), args.begin(), args.end());
+	return runProgram(argv, o);
+}
+
+// The package holds the statement, made however this machine makes it,
+// and it reads as a contestant reads it.
+TEST_F(TripPackage, Statement)
+{
+	ASSERT_EQ(built_.exitStatus, 0);
+	RunResult r = statementCheck(dir_);
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	EXPECT_NE(r.out.find("statementcheck: the PDF and the HTML show every sample answer line"), std::string::npos) << r.out;
+}
+
+// Without problemtools (as on a machine of Debian's packages alone),
+// pdflatex and plasTeX make both files: the name, the limits in words,
+// the text, the samples; the check finds them sound.
+TEST_F(TripPackage, StatementWithoutProblemtools)
+{
+	ASSERT_EQ(built_.exitStatus, 0);
 	TempDir t;
-	mkdir(t.file("tools").c_str(), 0755);
-	mkdir(t.file("tools/problemtools").c_str(), 0755);
-	// Every program of the system but pdflatex.
-	std::string path = t.file("path");
-	RunResult c = runProgram({ "/bin/sh", "-c",
-	    "mkdir '" + path + "' && for f in /usr/local/bin/* /usr/bin/* /bin/*; do b=${f##*/}; "
-	    "[ \"$b\" = pdflatex ] || [ -e '" + path + "'/\"$b\" ] || ln -s \"$f\" '" + path + "'/\"$b\"; done" });
-	ASSERT_EQ(c.exitStatus, 0) << c.err;
+	std::string p = t.file("trip");
+	copyStatementSources(dir_, p);
+	RunResult made = makeStatement({ "--own", p });
+	ASSERT_EQ(made.exitStatus, 0) << made.out << made.err;
+	RunResult checked = statementCheck(p);
+	EXPECT_EQ(checked.exitStatus, 0) << checked.out << checked.err;
+	RunResult text = runProgram({ "/bin/sh", "-c", "pdftotext -enc UTF-8 '" + p + "/problem.pdf' -" });
+	std::string page = readFile(p + "/problem.html");
+	for (const std::string &form : { text.out, page }) {
+		for (const char *part : { "Trip", "Time limit: 1 second", "Memory limit: 1024 MiB", "The calendar.", "Input", "Output",
+			 "Sample Input 1", "Sample Output 1", "Новониколаевск 4" })
+			EXPECT_NE(form.find(part), std::string::npos) << part;
+	}
+	EXPECT_NE(page.find("<pre>1\nA 10 2\n"), std::string::npos) << page;
+	EXPECT_NE(page.find("<span class=\"runin\">The calendar.</span> The days"), std::string::npos) << page;
+	EXPECT_EQ(page.find("<script"), std::string::npos);
+	// The make leaves nothing else behind.
+	RunResult listed = runProgram({ "/bin/ls", "-A", p });
+	EXPECT_EQ(listed.out, ".timelimit\ndata\nproblem.html\nproblem.pdf\nproblem.yaml\nproblem_statement\n");
+}
+
+// problemtools, found as a user has it: problem2pdf and problem2html on
+// PATH, the module python3 imports, or the checkout PROBLEMTOOLS_DIR names
+// (which goes first). Stand-ins record how they were run; problemtools'
+// HTML is made one page as the project's own is: no script, the math as
+// text, "1 second", the sample boxes from their first line, the run-in
+// headings in the text's size.
+TEST_F(TripPackage, StatementByProblemtoolsWhereInstalled)
+{
+	ASSERT_EQ(built_.exitStatus, 0);
+	TempDir t;
+	const std::string pdf2 = R"(import os, sys
+args = sys.argv[1:]
+with open(os.environ['STANDIN_LOG'], 'a') as log:
+    log.write(os.environ.get('STANDIN_HOW', 'module') + ' ' + __file__ + ' ' + ' '.join(args) + '\n')
+with open(args[args.index('-o') + 1], 'w') as out:
+    out.write('%PDF-1.4 stand-in\n')
+)";
+	const std::string html2 = R"(import glob, os, sys
+args = sys.argv[1:]
+with open(os.environ['STANDIN_LOG'], 'a') as log:
+    log.write(os.environ.get('STANDIN_HOW', 'module') + ' ' + __file__ + ' ' + ' '.join(args) + '\n')
+dest = args[args.index('-d') + 1]
+os.makedirs(dest)
+boxes = ''.join('<td><pre>\n\n' + open(f, encoding='utf-8').read() + '</pre></td>'
+                for f in sorted(glob.glob(args[-1] + '/data/sample/1.*')))
+with open(dest + '/index.html', 'w', encoding='utf-8') as out:
+    out.write('<html><head><title>x</title>\n<link rel="stylesheet" href="problem.css" />\n'
+              '<script type="text/x-mathjax-config">MathJax.Hub.Config({});</script>\n'
+              '<script type="text/javascript" src="https://cdn.example/MathJax.js"></script>\n'
+              '</head><body><h1>Trip</h1><p>Time Limit: 1 seconds</p>\n'
+              '<h4>The calendar.</h4><p>With <span class="tex2jax_process">$1 \\le N \\le 10$</span>.</p>\n'
+              '<table><tr>' + boxes + '</tr></table></body></html>\n')
+with open(dest + '/problem.css', 'w') as out:
+    out.write('h4 { font-size: 0.8em; }\n')
+)";
+	for (const char *tree : { "treeA", "treeB" }) {
+		std::string dir = t.file(tree) + "/problemtools";
+		ASSERT_EQ(runProgram({ "/bin/mkdir", "-p", dir }).exitStatus, 0);
+		t.write(std::string(tree) + "/problemtools/__init__.py", "");
+		t.write(std::string(tree) + "/problemtools/problem2pdf.py", pdf2);
+		t.write(std::string(tree) + "/problemtools/problem2html.py", html2);
+	}
+	mkdir(t.file("bin").c_str(), 0755);
+	for (const char *tool : { "problem2pdf", "problem2html" })
+		t.script(std::string("bin/") + tool,
+		    std::string("STANDIN_HOW=path exec /usr/bin/python3 -m problemtools.") + tool + " \"$@\"\n");
+	const std::string path = t.file("bin") + ":" + getenv("PATH");
+	struct Case {
+		const char *name;
+		std::map<std::string, std::optional<std::string>> env;
+		std::string how;
+	} cases[] = {
+		{ "on PATH", { { "PATH", path }, { "PYTHONPATH", t.file("treeA") } }, "path " + t.file("treeA") },
+		{ "importable", { { "PYTHONPATH", t.file("treeA") } }, "module " + t.file("treeA") },
+		{ "PROBLEMTOOLS_DIR", { { "PATH", path }, { "PYTHONPATH", t.file("treeA") }, { "PROBLEMTOOLS_DIR", t.file("treeB") } },
+		    "module " + t.file("treeB") },
+	};
+	for (const Case &c : cases) {
+		TempDir run;
+		std::string p = run.file("trip");
+		copyStatementSources(dir_, p);
+		RunOptions o;
+		o.env = c.env;
+		o.env["STANDIN_LOG"] = run.file("log");
+		RunResult made = makeStatement({ p }, o);
+		ASSERT_EQ(made.exitStatus, 0) << c.name << ": " << made.out << made.err;
+		std::string log = readFile(run.file("log"));
+		EXPECT_EQ(log.rfind(c.how + "/problemtools/problem2pdf.py -o ", 0), 0u) << c.name << ": " << log;
+		EXPECT_NE(log.find(c.how + "/problemtools/problem2html.py -d "), std::string::npos) << c.name << ": " << log;
+		EXPECT_EQ(readFile(p + "/problem.pdf"), "%PDF-1.4 stand-in\n") << c.name;
+		std::string page = readFile(p + "/problem.html");
+		EXPECT_EQ(page.find("<script"), std::string::npos) << c.name;
+		EXPECT_EQ(page.find("seconds"), std::string::npos) << c.name;
+		EXPECT_NE(page.find("Time Limit: 1 second</p>"), std::string::npos) << c.name;
+		EXPECT_NE(page.find("<title>Trip</title>"), std::string::npos) << c.name;
+		EXPECT_NE(page.find("<span class=\"math\">1 \u2264 <i>N</i> \u2264 10</span>"), std::string::npos) << c.name;
+		EXPECT_NE(page.find("<pre>1\nA 10 2\n"), std::string::npos) << c.name;
+		EXPECT_NE(page.find("<pre>220\n"), std::string::npos) << c.name;
+		EXPECT_NE(page.find("h4, h5, h6 { font-size: 1em; }"), std::string::npos) << c.name;
+	}
+
+	// --own passes problemtools by; a PROBLEMTOOLS_DIR that holds none is
+	// an error, not a quiet fall-back.
+	TempDir run;
+	std::string p = run.file("trip");
+	copyStatementSources(dir_, p);
 	RunOptions o;
-	o.env = { { "SHARED_TOOLS", t.file("tools") }, { "PATH", path } };
-	RunResult r = runProgram({ SOURCE_DIR "/scripts/package", t.file("trip"), Bin }, o);
-	EXPECT_EQ(r.exitStatus, 1);
-	EXPECT_NE(r.err.find("no pdflatex for the statement's PDF and HTML: install the Debian packages "), std::string::npos) << r.err;
-	EXPECT_NE(r.err.find(readFile(SOURCE_DIR "/trippackage/statement-packages").substr(0, 20)), std::string::npos) << r.err;
-	EXPECT_EQ(r.err.find("Traceback"), std::string::npos) << r.err;
-	EXPECT_FALSE(fileExists(t.file("trip")));
+	o.env = { { "PATH", path }, { "PYTHONPATH", t.file("treeA") }, { "STANDIN_LOG", run.file("log") } };
+	RunResult own = makeStatement({ "--own", p }, o);
+	EXPECT_EQ(own.exitStatus, 0) << own.err;
+	EXPECT_FALSE(fileExists(run.file("log")));
+	EXPECT_EQ(readFile(p + "/problem.pdf").rfind("%PDF-", 0), 0u);
+	EXPECT_NE(readFile(p + "/problem.pdf"), "%PDF-1.4 stand-in\n");
+	o.env["PROBLEMTOOLS_DIR"] = run.file("none");
+	RunResult wrong = makeStatement({ p }, o);
+	EXPECT_EQ(wrong.exitStatus, 1);
+	EXPECT_EQ(wrong.err, "trippackage/statement/make: PROBLEMTOOLS_DIR=" + run.file("none") + " holds no problemtools/problem2pdf.py\n");
+}
+
+// The statement's check finds each fault a contestant would see: a table
+// of statements made sound by the project's route, then broken one way
+// each.
+TEST_F(TripPackage, StatementCheckFindsFaults)
+{
+	ASSERT_EQ(built_.exitStatus, 0);
+	TempDir t;
+	std::string sound = t.file("sound");
+	copyStatementSources(dir_, sound);
+	ASSERT_EQ(makeStatement({ "--own", sound }).exitStatus, 0);
+	ASSERT_EQ(statementCheck(sound).exitStatus, 0) << statementCheck(sound).out;
+	// PDFs of one line of the statement, set as a fault would set it.
+	auto pdfOf = [&](const std::string &name, const std::string &preamble, const std::string &line) {
+		t.write(name + ".tex", "\\documentclass{article}\n" + preamble + "\\begin{document}\nTime limit: 1 second. " + line +
+		    "\n\\end{document}\n");
+		RunResult r = runProgram({ "/bin/sh", "-c",
+		    "cd '" + t.path() + "' && pdflatex -interaction=nonstopmode -halt-on-error " + name + ".tex >/dev/null" });
+		EXPECT_EQ(r.exitStatus, 0) << name;
+		return readFile(t.file(name + ".pdf"));
+	};
+	const std::string times = pdfOf("times", "\\usepackage[T2A,T1]{fontenc}\n\\usepackage[utf8]{inputenc}\n\\usepackage{times}\n",
+	    "You live in {\\fontencoding{T2A}\\fontfamily{cmr}\\selectfont Новониколаевск}.");
+	const std::string bitmap = pdfOf("bitmap", "\\usepackage[OT2,T1]{fontenc}\n", "You live in {\\fontencoding{OT2}\\selectfont Moskva}.");
+	// OT2's Cyrillic fonts have no outlines in Debian's TeX Live: a
+	// machine whose fonts have them cannot show this fault.
+	const bool bitmapMade =
+	    runProgram({ "/bin/sh", "-c", "pdffonts '" + t.file("bitmap.pdf") + "' | grep -q 'Type 3'" }).exitStatus == 0;
+	const bool browser = runProgram({ "/bin/sh", "-c", "command -v chromium || command -v chromium-browser" }).exitStatus == 0;
+	struct Case {
+		const char *name, *from, *to;
+		std::string pdf, fault;
+		bool needsBrowser, needsBitmap;
+	} cases[] = {
+		{ "1 seconds", "Time limit: 1 second<", "Time limit: 1 seconds<", "", "HTML: \"1 seconds\" in the text", false, false },
+		{ "no time limit", "Time limit: 1 second<", "Time: 1 s<", "", "HTML: no \"Time limit: 1 second\" in the text", false, false },
+		{ "a blank line first", "<pre>", "<pre>\n\n", "", "HTML: a sample box starts with a blank line", false, false },
+		{ "a box not as its file", "<pre>220\n", "<pre>220 \n", "", "HTML: no sample box shows data/sample/1.ans as it stands",
+		    false, false },
+		{ "small run-in headings", ".runin { font-weight: bold; }", ".runin { font-weight: bold; font-size: 0.8em; }", "",
+		    "HTML: the heading \"The calendar.\" is 14.08px, the text it runs into 17.6px", true, false },
+		{ "Cyrillic of another family", "", "", times,
+		    "PDF: 14 Cyrillic letters are set in SFRM, which sets no Latin letter (the body is in NimbusRomNo9L-Regu)", false, false },
+		{ "a bitmap font", "", "", bitmap, "is a bitmap font (Type 3)", false, true },
+	};
+	for (const Case &c : cases) {
+		if ((c.needsBrowser && !browser) || (c.needsBitmap && !bitmapMade)) {
+			std::cout << (c.needsBrowser ? "no Chromium" : "no bitmap font") << ": not checked: " << c.name << "\n";
+			continue;
+		}
+		TempDir broken;
+		std::string p = broken.file("trip");
+		ASSERT_EQ(runProgram({ "/bin/cp", "-R", sound, p }).exitStatus, 0);
+		if (*c.from) {
+			std::string page = readFile(p + "/problem.html");
+			size_t at = page.find(c.from);
+			ASSERT_NE(at, std::string::npos) << c.name;
+			writeFile(p + "/problem.html", page.replace(at, strlen(c.from), c.to));
+		}
+		if (!c.pdf.empty())
+			writeFile(p + "/problem.pdf", c.pdf);
+		RunResult r = statementCheck(p);
+		EXPECT_EQ(r.exitStatus, 1) << c.name << ": " << r.out;
+		EXPECT_NE(r.out.find(c.fault), std::string::npos) << c.name << ": " << r.out;
+	}
 }
 
 // The script's command line follows the tools' convention.
