@@ -173,9 +173,38 @@ TEST(TripJudgeAll, EveryFolderAsItWants)
 		EXPECT_NE(summary.find(" wants"), std::string::npos) << summary;
 		EXPECT_EQ(summary.find("DISAGREES"), std::string::npos) << summary;
 	}
-	// The reason of a rejection is the validator's first line.
+	// The reason of a rejection is the validator's message of one line.
 	EXPECT_EQ(rows[12].Reason, "expected 3, got -1");
 	EXPECT_NE(summaryOf(r.out, "wrong_answer/diff.cc").find("first on sample/1"), std::string::npos);
+}
+
+// The reason shown of a rejection: a message's second line, where the
+// validator writes the verdict first and the reason below it (as
+// judgebridge does), else its only line.
+TEST(TripJudgeAll, ReasonIsTheMessagesReasonLine)
+{
+	struct {
+		const char *What, *Message, *Reason;
+	} cases[] = {
+		{ "verdict, then reason", "Wrong answer\nexpected 3, got -1\n", "expected 3, got -1" },
+		{ "CR LF line ends", "Wrong answer\r\nexpected 3, got -1\r\n", "expected 3, got -1" },
+		{ "lines after the reason", "Wrong answer\nexpected 3, got -1\njudgebridge ignored the validator flags: x\n", "expected 3, got -1" },
+		{ "one line", "expected 3, got -1\n", "expected 3, got -1" },
+		{ "one line without its end", "expected 3, got -1", "expected 3, got -1" },
+		{ "an empty second line", "expected 3, got -1\n\nmore\n", "expected 3, got -1" },
+		{ "no message", nullptr, "" },
+	};
+	for (const auto &c : cases) {
+		TempDir t;
+		std::string p = sumPackage(t);
+		std::string message = c.Message == nullptr ? std::string() : "printf '%s' '" + std::string(c.Message) + "' > \"$3/judgemessage.txt\"\n";
+		put(p + "/output_validators/sum/run", "#!/bin/sh\n" + message + "exit 43\n");
+		RunResult r = judgeAll({ p, "sum.cc" });
+		std::vector<Row> rows = rowsOf(r.out);
+		ASSERT_EQ(rows.size(), 3u) << c.What << ": " << r.out << r.err;
+		EXPECT_EQ(rows[0].Verdict, "WA") << c.What;
+		EXPECT_EQ(rows[0].Reason, c.Reason) << c.What;
+	}
 }
 
 // A submission in the wrong folder, or one that does not compile, makes
@@ -441,7 +470,9 @@ TEST(TripJudgeAll, TripPackage)
 		for (const Row &row : rows)
 			if (row.Sub == w && row.Verdict == "WA") {
 				rejected++;
+				// The bridge's reason, not its verdict line.
 				EXPECT_FALSE(row.Reason.empty()) << w << " " << row.Test;
+				EXPECT_NE(row.Reason, "Wrong answer") << w << " " << row.Test;
 			}
 		EXPECT_GT(rejected, 0u) << w;
 		EXPECT_NE(summaryOf(r.out, w).find(": as wrong_answer/ wants"), std::string::npos) << summaryOf(r.out, w);
