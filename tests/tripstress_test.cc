@@ -117,6 +117,52 @@ TEST(TripStress, WrongCandidateStopsWithSeedReasonAndShrunkTest)
 	EXPECT_EQ(judged(keep + "/test.in", keep + "/test.ans", keep + "/test.out", true), 43);
 }
 
+// A claim above the jury's cost is shown with tripsolve's itinerary beside
+// the candidate's, for the test and for the shrunk one; a rejection of
+// another kind is not.
+TEST(TripStress, ClaimAboveTheJurysShowsTheJurysItinerary)
+{
+	TempDir t;
+	struct {
+		const char *Name;
+		int Change;
+		bool Shown;
+	} cases[] = {
+		{ "plus-one", 1, true },
+		{ "minus-one", -1, false },
+	};
+	const std::string title = "The jury's itinerary (tripsolve --itinerary):\n";
+	for (const auto &c : cases) {
+		std::string candidate = t.script(c.Name, "'" + Solver + "' --itinerary --text utf8 - | awk 'NR == 1 { print $1 + (" +
+		    std::to_string(c.Change) + "); next } { print }'\n");
+		std::string keep = t.file(std::string("kept-") + c.Name);
+		RunResult r = stress({ "--seed", "3", "--count", "1", "--keep", keep, "--", candidate });
+		ASSERT_EQ(r.exitStatus, 1) << c.Name << ": " << r.out << r.err;
+		size_t first = r.out.find(title), shrunk = r.out.find("\nShrunk to ");
+		if (!c.Shown) {
+			EXPECT_EQ(first, std::string::npos) << c.Name << ": " << r.out;
+			continue;
+		}
+		// After the candidate's output, before the verdict: tripsolve's
+		// own bytes for the kept test, whose cost is one less.
+		ASSERT_NE(first, std::string::npos) << r.out;
+		ASSERT_NE(shrunk, std::string::npos) << r.out;
+		EXPECT_LT(r.out.find("The candidate's output:\n"), first);
+		EXPECT_LT(first, shrunk);
+		for (const char *stem : { "test", "shrunk" }) {
+			size_t at = r.out.find(title, std::string(stem) == "test" ? 0 : shrunk);
+			ASSERT_NE(at, std::string::npos) << stem << ": " << r.out;
+			RunResult jury = runProgram({ Solver, "--itinerary", "--text", "utf8", keep + "/" + stem + ".in" });
+			ASSERT_EQ(jury.exitStatus, 0) << jury.err;
+			EXPECT_EQ(r.out.substr(at + title.size(), jury.out.size()), jury.out) << stem;
+			EXPECT_EQ(r.out.compare(at + title.size() + jury.out.size(), 9, "Verdict: "), 0) << stem << ": " << r.out;
+			std::string candidateOut = readFile(keep + "/" + stem + ".out");
+			EXPECT_EQ(std::stol(candidateOut), std::stol(jury.out) + 1) << stem;
+			EXPECT_EQ(candidateOut.substr(candidateOut.find('\n')), jury.out.substr(jury.out.find('\n'))) << stem;
+		}
+	}
+}
+
 // One of the package's wrong answers, built here: the shrunk test fails,
 // and no flight line of it can be dropped with the candidate still failing
 // while an itinerary remains.

@@ -189,6 +189,8 @@ showTrial(const StressSetup &setup, const Trial &t)
 	showText("The test", t.Test);
 	printf("The jury's cost: %s", t.Answer.c_str());
 	showText("The candidate's output", t.Output);
+	if (claimAboveJury(t))
+		showText("The jury's itinerary (tripsolve --itinerary)", juryItinerary(setup, t));
 	printf("Verdict: %s\n", outcomeText(t).c_str());
 	std::string why = explainTrial(setup, t);
 	if (!why.empty())
