@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/harness.h"
+#include "support/onterminal.h"
 
 namespace {
 
@@ -205,6 +207,60 @@ TEST(TripJudgeAll, ReasonIsTheMessagesReasonLine)
 		EXPECT_EQ(rows[0].Verdict, "WA") << c.What;
 		EXPECT_EQ(rows[0].Reason, c.Reason) << c.What;
 	}
+}
+
+// On a terminal, standard error has the progress line: the runs done of
+// all, the time so far, what compiles or runs now; rewritten in place, cut
+// to the terminal's width, erased before the report. Standard output is the
+// report alone. Standard error as a file or a pipe has none of it.
+TEST(TripJudgeAll, ProgressOnATerminalOnly)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	TerminalRun r = runWithStderrOnTerminal({ JudgeAll, p, "sum.cc", "diff.cc" });
+	EXPECT_EQ(r.exitStatus, 0) << r.out;
+	EXPECT_EQ(r.out.find(p + ": 3 test cases; "), 0u) << r.out;
+	EXPECT_EQ(r.out.find('\r'), std::string::npos);
+	EXPECT_EQ(rowsOf(r.out).size(), 6u) << r.out;
+	std::vector<std::string> lines;
+	for (size_t from = 0; from < r.terminal.size();) {
+		size_t end = std::min(r.terminal.find('\r', from + 1), r.terminal.size());
+		lines.push_back(r.terminal.substr(from, end - from));
+		from = end;
+	}
+	// Compiling, then three runs, for each submission.
+	const char *now[] = { "compiling accepted/sum.cc", "accepted/sum.cc on sample/1", "accepted/sum.cc on secret/a",
+		"accepted/sum.cc on secret/b", "compiling wrong_answer/diff.cc", "wrong_answer/diff.cc on sample/1",
+		"wrong_answer/diff.cc on secret/a", "wrong_answer/diff.cc on secret/b" };
+	const int done[] = { 0, 0, 1, 2, 3, 3, 4, 5 };
+	ASSERT_EQ(lines.size(), std::size(now) + 1) << shown(r.terminal);
+	for (size_t i = 0; i < std::size(now); i++) {
+		std::smatch m;
+		ASSERT_TRUE(std::regex_match(lines[i], m, std::regex("\rtripjudgeall: ([0-9]+) of 6 runs, [0-9]+:[0-5][0-9]: (.*)\x1b\\[K")))
+		    << shown(lines[i]);
+		EXPECT_EQ(m[1].str(), std::to_string(done[i])) << now[i];
+		EXPECT_EQ(m[2].str(), now[i]);
+	}
+	EXPECT_EQ(lines.back(), "\r\x1b[K");
+
+	// On a narrow terminal each line stays within one row.
+	TerminalRun narrow = runWithStderrOnTerminal({ JudgeAll, p, "diff.cc" }, "", 30);
+	EXPECT_EQ(narrow.exitStatus, 0) << narrow.out;
+	size_t pieces = 0;
+	for (size_t from = 0; (from = narrow.terminal.find('\r', from)) != std::string::npos; from++, pieces++) {
+		size_t end = narrow.terminal.find("\x1b[K", from);
+		ASSERT_NE(end, std::string::npos);
+		EXPECT_LE(end - from - 1, 29u) << shown(narrow.terminal.substr(from, end - from));
+	}
+	EXPECT_EQ(pieces, 5u) << shown(narrow.terminal);
+
+	RunResult file = judgeAll({ p, "sum.cc", "diff.cc" });
+	EXPECT_EQ(file.exitStatus, 0);
+	EXPECT_EQ(file.err, "");
+	RunResult pipe = runProgram({ "/bin/sh", "-c", "\"$0\" \"$@\" 2>&1 >/dev/null | cat", JudgeAll, p, "sum.cc", "diff.cc" });
+	EXPECT_EQ(pipe.exitStatus, 0);
+	EXPECT_EQ(pipe.out, "");
+	EXPECT_EQ(pipe.err, "");
 }
 
 // A submission in the wrong folder, or one that does not compile, makes

@@ -21,6 +21,7 @@
 #include "judge.h"
 #include "package.h"
 #include "process.h"
+#include "progress.h"
 
 static const char Usage[] = "Usage: tripjudgeall [--time-limit S] PACKAGE [SUBMISSION...]\n";
 
@@ -72,8 +73,8 @@ struct Setup {
 	TimeLimits Limits;
 	std::string LimitFrom;
 	std::string Scratch;
-	bool Terminal = false;
-	size_t Done = 0, Total = 0;	// runs, for the counter
+	ProgressLine Progress{ "tripjudgeall" };
+	size_t Done = 0, Total = 0;	// runs, for the progress line
 };
 
 } // namespace
@@ -155,26 +156,18 @@ selectSubmissions(const std::vector<Submission> &all, char **names, int count, s
 	return true;
 }
 
+// On a terminal: the runs done of all, the time so far, and what runs now.
 static void
 showProgress(Setup &setup, const Submission &sub, const TestCase *test)
 {
-	if (!setup.Terminal)
-		return;
-	if (test == nullptr)
-		fprintf(stderr, "\rtripjudgeall: compiling %s\033[K", sub.label().c_str());
-	else
-		fprintf(stderr, "\rtripjudgeall: %zu of %zu runs: %s on %s\033[K", setup.Done, setup.Total, sub.label().c_str(),
-		    test->Name.c_str());
-	fflush(stderr);
+	std::string now = test == nullptr ? "compiling " + sub.label() : sub.label() + " on " + test->Name;
+	setup.Progress.show(setup.Done, setup.Total, "runs", now);
 }
 
 static void
-clearProgress(const Setup &setup)
+clearProgress(Setup &setup)
 {
-	if (setup.Terminal) {
-		fputs("\r\033[K", stderr);
-		fflush(stderr);
-	}
+	setup.Progress.clear();
 }
 
 static Judged
@@ -449,7 +442,6 @@ main(int argc, char *argv[])
 	setup.Scratch = makeScratch("tripjudgeall", error);
 	if (setup.Scratch.empty())
 		return cannotRun(error);
-	setup.Terminal = isatty(2) == 1;
 	catchInterrupts();
 	status = run(setup, timeLimit, argv + optind + 1, argc - optind - 1);
 	removeTree(setup.Scratch);
