@@ -37,6 +37,7 @@ struct RunVerdict {
 	std::string Reason;	// the validator's reason, or how the run ended
 	std::string Message;	// a rejecting validator's whole judgemessage.txt
 	std::string Picture;	// and its judgeimage.svg, where it wrote one
+	std::string NoPicture;	// why a rejection has no picture, where known
 	std::string Output;	// the path of the run's output, until the next run
 };
 
