@@ -292,7 +292,9 @@ const char Style[] =
     ".je { background: #212529; color: #ffc107; }\n"
     ".ce { background: #6c757d; color: #ffffff; }\n"
     ".none { background: #e9ecef; color: #6c757d; }\n"
-    "td.verdict.ce { text-align: left; padding: 2px 6px; font-family: DejaVu Sans Mono, monospace; }\n"
+    // Its width is the columns': a long error line is cut, whole in its title.
+    "td.verdict.ce { text-align: left; padding: 2px 6px; font-family: DejaVu Sans Mono, monospace; max-width: 0; "
+    "overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }\n"
     "td.result { text-align: center; font-weight: bold; min-width: 40px; padding: 2px 4px; }\n"
     "table.summary { border-collapse: collapse; font-size: 13px; }\n"
     "table.summary th.submission { text-align: left; padding: 2px 8px 2px 4px; font-family: DejaVu Sans Mono, monospace; "
