@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/harness.h"
+#include "support/onterminal.h"
+#include "support/xmlread.h"
 
 namespace {
 
@@ -173,9 +176,92 @@ TEST(TripJudgeAll, EveryFolderAsItWants)
 		EXPECT_NE(summary.find(" wants"), std::string::npos) << summary;
 		EXPECT_EQ(summary.find("DISAGREES"), std::string::npos) << summary;
 	}
-	// The reason of a rejection is the validator's first line.
+	// The reason of a rejection is the validator's message of one line.
 	EXPECT_EQ(rows[12].Reason, "expected 3, got -1");
 	EXPECT_NE(summaryOf(r.out, "wrong_answer/diff.cc").find("first on sample/1"), std::string::npos);
+}
+
+// The reason shown of a rejection: a message's second line, where the
+// validator writes the verdict first and the reason below it (as
+// judgebridge does), else its only line.
+TEST(TripJudgeAll, ReasonIsTheMessagesReasonLine)
+{
+	struct {
+		const char *What, *Message, *Reason;
+	} cases[] = {
+		{ "verdict, then reason", "Wrong answer\nexpected 3, got -1\n", "expected 3, got -1" },
+		{ "CR LF line ends", "Wrong answer\r\nexpected 3, got -1\r\n", "expected 3, got -1" },
+		{ "lines after the reason", "Wrong answer\nexpected 3, got -1\njudgebridge ignored the validator flags: x\n", "expected 3, got -1" },
+		{ "one line", "expected 3, got -1\n", "expected 3, got -1" },
+		{ "one line without its end", "expected 3, got -1", "expected 3, got -1" },
+		{ "an empty second line", "expected 3, got -1\n\nmore\n", "expected 3, got -1" },
+		{ "no message", nullptr, "" },
+	};
+	for (const auto &c : cases) {
+		TempDir t;
+		std::string p = sumPackage(t);
+		std::string message = c.Message == nullptr ? std::string() : "printf '%s' '" + std::string(c.Message) + "' > \"$3/judgemessage.txt\"\n";
+		put(p + "/output_validators/sum/run", "#!/bin/sh\n" + message + "exit 43\n");
+		RunResult r = judgeAll({ p, "sum.cc" });
+		std::vector<Row> rows = rowsOf(r.out);
+		ASSERT_EQ(rows.size(), 3u) << c.What << ": " << r.out << r.err;
+		EXPECT_EQ(rows[0].Verdict, "WA") << c.What;
+		EXPECT_EQ(rows[0].Reason, c.Reason) << c.What;
+	}
+}
+
+// On a terminal, standard error has the progress line: the runs done of
+// all, the time so far, what compiles or runs now; rewritten in place, cut
+// to the terminal's width, erased before the report. Standard output is the
+// report alone. Standard error as a file or a pipe has none of it.
+TEST(TripJudgeAll, ProgressOnATerminalOnly)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	TerminalRun r = runWithStderrOnTerminal({ JudgeAll, p, "sum.cc", "diff.cc" });
+	EXPECT_EQ(r.exitStatus, 0) << r.out;
+	EXPECT_EQ(r.out.find(p + ": 3 test cases; "), 0u) << r.out;
+	EXPECT_EQ(r.out.find('\r'), std::string::npos);
+	EXPECT_EQ(rowsOf(r.out).size(), 6u) << r.out;
+	std::vector<std::string> lines;
+	for (size_t from = 0; from < r.terminal.size();) {
+		size_t end = std::min(r.terminal.find('\r', from + 1), r.terminal.size());
+		lines.push_back(r.terminal.substr(from, end - from));
+		from = end;
+	}
+	// Compiling, then three runs, for each submission.
+	const char *now[] = { "compiling accepted/sum.cc", "accepted/sum.cc on sample/1", "accepted/sum.cc on secret/a",
+		"accepted/sum.cc on secret/b", "compiling wrong_answer/diff.cc", "wrong_answer/diff.cc on sample/1",
+		"wrong_answer/diff.cc on secret/a", "wrong_answer/diff.cc on secret/b" };
+	const int done[] = { 0, 0, 1, 2, 3, 3, 4, 5 };
+	ASSERT_EQ(lines.size(), std::size(now) + 1) << shown(r.terminal);
+	for (size_t i = 0; i < std::size(now); i++) {
+		std::smatch m;
+		ASSERT_TRUE(std::regex_match(lines[i], m, std::regex("\rtripjudgeall: ([0-9]+) of 6 runs, [0-9]+:[0-5][0-9]: (.*)\x1b\\[K")))
+		    << shown(lines[i]);
+		EXPECT_EQ(m[1].str(), std::to_string(done[i])) << now[i];
+		EXPECT_EQ(m[2].str(), now[i]);
+	}
+	EXPECT_EQ(lines.back(), "\r\x1b[K");
+
+	// On a narrow terminal each line stays within one row.
+	TerminalRun narrow = runWithStderrOnTerminal({ JudgeAll, p, "diff.cc" }, "", 30);
+	EXPECT_EQ(narrow.exitStatus, 0) << narrow.out;
+	size_t pieces = 0;
+	for (size_t from = 0; (from = narrow.terminal.find('\r', from)) != std::string::npos; from++, pieces++) {
+		size_t end = narrow.terminal.find("\x1b[K", from);
+		ASSERT_NE(end, std::string::npos);
+		EXPECT_LE(end - from - 1, 29u) << shown(narrow.terminal.substr(from, end - from));
+	}
+	EXPECT_EQ(pieces, 5u) << shown(narrow.terminal);
+
+	RunResult file = judgeAll({ p, "sum.cc", "diff.cc" });
+	EXPECT_EQ(file.exitStatus, 0);
+	EXPECT_EQ(file.err, "");
+	RunResult pipe = runProgram({ "/bin/sh", "-c", "\"$0\" \"$@\" 2>&1 >/dev/null | cat", JudgeAll, p, "sum.cc", "diff.cc" });
+	EXPECT_EQ(pipe.exitStatus, 0);
+	EXPECT_EQ(pipe.out, "");
+	EXPECT_EQ(pipe.err, "");
 }
 
 // A submission in the wrong folder, or one that does not compile, makes
@@ -375,6 +461,149 @@ TEST(TripJudgeAll, ValidatorCompiledFromSources)
 	EXPECT_EQ(rows[3].Reason, "got -1");
 }
 
+// The page read back as XML (without its document type line).
+std::unique_ptr<XmlElement>
+readPage(const std::string &path, std::string *error)
+{
+	std::string page = readFile(path);
+	const std::string doctype = "<!DOCTYPE html>\n";
+	if (page.compare(0, doctype.size(), doctype) != 0) {
+		*error = "no <!DOCTYPE html> first";
+		return nullptr;
+	}
+	return readXml(page.substr(doctype.size()), error);
+}
+
+// A run's text as the page shows it, for the bytes the tests here write: a
+// control byte as \xNN, the byte 0xFF (never UTF-8) as U+FFFD.
+std::string
+onPage(const std::string &text)
+{
+	std::string shown;
+	for (unsigned char c : text) {
+		char escaped[8];
+		snprintf(escaped, sizeof escaped, "\\x%02X", c);
+		shown += c < 0x20 && c != '\t' && c != '\n' ? std::string(escaped) : c == 0xFF ? std::string("\xEF\xBF\xBD") : std::string(1, (char)c);
+	}
+	return shown;
+}
+
+// The section a rejected cell links to; null where it has none.
+const XmlElement *
+judgingOf(const XmlElement &root, const XmlElement &cell)
+{
+	std::vector<const XmlElement *> links = cell.all("a");
+	if (links.size() != 1)
+		return nullptr;
+	for (const XmlElement *s : root.all("section", "judging"))
+		if ("#" + s->attr("id") == links[0]->attr("href"))
+			return s;
+	return nullptr;
+}
+
+// --html: the matrix of the same judging as the table, a cell per
+// submission and test case in the table's verdict, each rejection linked to
+// its reason, the validator's message and picture: the validator's own
+// judgeimage.svg inline when it is a plain drawing, else an inert image.
+// A page that cannot be written is refused before anything is judged.
+TEST(TripJudgeAll, HtmlMatrix)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	put(p + "/output_validators/sum/run",
+	    "#!/bin/sh\n"
+	    "read got\n"
+	    "want=$(cat \"$2\")\n"
+	    "[ \"$got\" = \"$want\" ] && exit 42\n"
+	    "printf 'Wrong answer\\nexpected %s, got %s\\n' \"$want\" \"$got\" > \"$3/judgemessage.txt\"\n"
+	    "case $got in\n"
+	    "-*) printf '<svg xmlns=\"http://www.w3.org/2000/svg\"><script>alert(1)</script></svg>' ;;\n"
+	    "*) printf '<?xml version=\"1.0\" encoding=\"UTF-8\"?>\\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\">"
+	    "<text x=\"1\" y=\"15\">%s</text></svg>\\n' \"$got\" ;;\n"
+	    "esac > \"$3/judgeimage.svg\"\n"
+	    "exit 43\n");
+	put(p + "/submissions/wrong_answer/plus.cc",
+	    "#include <iostream>\nint main() { long a, b; std::cin >> a >> b; std::cout << a + b + 1 << '\\n'; }\n");
+	put(p + "/submissions/wrong_answer/hostile.c",
+	    "#include <stdio.h>\nint main(void) { fputs(\"</pre><script>alert(1)</script>&amp;\\001\\377\\n\", stdout); return 0; }\n");
+	put(p + "/submissions/accepted/broken.cc", "int main() { return x; }\n");
+	std::string html = t.file("matrix.html");
+	RunResult r = judgeAll({ "--html", html, p });
+	EXPECT_EQ(r.exitStatus, 1) << r.out << r.err;	// broken.cc disagrees
+	EXPECT_EQ(r.err, "");
+	std::string error;
+	auto root = readPage(html, &error);
+	ASSERT_NE(root, nullptr) << error;
+	EXPECT_TRUE(root->all("script").empty());
+	EXPECT_EQ(readFile(html).find("<script"), std::string::npos);
+
+	std::vector<const XmlElement *> heads = root->all("th", "test");
+	ASSERT_EQ(heads.size(), 3u);
+	EXPECT_EQ(heads[0]->Text, "sample/1");
+	EXPECT_EQ(heads[2]->Text, "secret/b");
+	// The rows and cells are the table's, in its order.
+	std::vector<Row> table = rowsOf(r.out);
+	std::vector<const XmlElement *> rows = root->all("table", "matrix")[0]->all("tbody")[0]->all("tr");
+	ASSERT_EQ(rows.size(), 8u);
+	size_t at = 0;
+	for (const XmlElement *row : rows) {
+		std::vector<const XmlElement *> cells;
+		for (const XmlElement *td : row->all("td"))
+			if (td->attr("class").rfind("verdict ", 0) == 0)
+				cells.push_back(td);
+		for (const XmlElement *cell : cells) {
+			ASSERT_LT(at, table.size());
+			const Row &want = table[at++];
+			std::string verdict = want.Verdict;
+			for (char &c : verdict)
+				c = (char)tolower(c);
+			EXPECT_EQ(row->attr("data-submission"), want.Sub);
+			EXPECT_EQ(cell->attr("class"), "verdict " + verdict) << want.Sub << " " << want.Test;
+			if (want.Verdict == "AC" || want.Verdict == "CE") {
+				EXPECT_EQ(judgingOf(*root, *cell), nullptr) << want.Sub << " " << want.Test;
+				continue;
+			}
+			EXPECT_EQ(cell->attr("data-test"), want.Test);
+			const XmlElement *judging = judgingOf(*root, *cell);
+			ASSERT_NE(judging, nullptr) << want.Sub << " " << want.Test;
+			EXPECT_EQ(judging->all("p", "reason")[0]->Text, onPage(want.Reason)) << want.Sub << " " << want.Test;
+			EXPECT_EQ(cell->attr("title"), onPage(want.Reason)) << want.Sub << " " << want.Test;
+			if (want.Verdict != "WA")
+				continue;
+			std::vector<const XmlElement *> picture = judging->all("div", "picture");
+			ASSERT_EQ(picture.size(), 1u) << want.Sub << " " << want.Test;
+			std::vector<const XmlElement *> svg = picture[0]->all("svg"), img = picture[0]->all("img");
+			if (want.Sub == "wrong_answer/plus.cc") {
+				// A plain drawing: inline.
+				ASSERT_EQ(svg.size(), 1u);
+				EXPECT_EQ(svg[0]->all("text")[0]->Text, std::to_string(std::stol(want.Reason.substr(want.Reason.rfind(' ') + 1))));
+			} else {
+				// With a script, or no drawing at all: an image.
+				EXPECT_TRUE(svg.empty());
+				ASSERT_EQ(img.size(), 1u);
+				EXPECT_EQ(img[0]->attr("src").rfind("data:image/svg+xml;base64,", 0), 0u);
+			}
+			if (want.Sub == "wrong_answer/hostile.c") {
+				EXPECT_EQ(judging->all("pre", "message")[0]->Text,
+				    "Wrong answer\nexpected " + std::string(want.Test == "sample/1" ? "3" : want.Test == "secret/a" ? "5" : "0") +
+					", got </pre><script>alert(1)</script>&amp;\\x01\xEF\xBF\xBD\n");
+			}
+		}
+		// A submission that did not compile: one row of the table, one
+		// cell across the matrix.
+		if (cells.size() == 1 && cells[0]->attr("class") == "verdict ce") {
+			EXPECT_EQ(cells[0]->attr("colspan"), "3");
+		}
+	}
+	EXPECT_EQ(at, table.size());
+	EXPECT_EQ(root->all("td", "summary disagrees").size(), 1u);
+
+	RunResult refused = judgeAll({ "--html", t.file("no/such/dir/m.html"), p });
+	EXPECT_EQ(refused.exitStatus, 2);
+	EXPECT_EQ(refused.err, "tripjudgeall: " + t.file("no/such/dir/m.html") + ": cannot write the page: No such file or directory\n");
+	EXPECT_EQ(refused.out, "");
+}
+
 TEST(TripJudgeAll, CommandLine)
 {
 	struct {
@@ -387,11 +616,12 @@ TEST(TripJudgeAll, CommandLine)
 		{ { "--time-limit" }, "tripjudgeall: --time-limit needs a value" },
 		{ { "--time-limit", "abc", "p" }, "tripjudgeall: bad value for --time-limit: abc" },
 		{ { "--time-limit=-1", "p" }, "tripjudgeall: bad value for --time-limit: -1" },
+		{ { "p", "--html" }, "tripjudgeall: --html needs a value" },
 	};
 	for (const auto &f : faults) {
 		RunResult r = judgeAll(f.Args);
 		EXPECT_EQ(r.exitStatus, 64) << f.Message;
-		EXPECT_EQ(r.err, std::string(f.Message) + "\nUsage: tripjudgeall [--time-limit S] PACKAGE [SUBMISSION...]\n");
+		EXPECT_EQ(r.err, std::string(f.Message) + "\nUsage: tripjudgeall [--time-limit S] [--html FILE] PACKAGE [SUBMISSION...]\n");
 		EXPECT_EQ(r.out, "");
 	}
 	RunResult help = judgeAll({ "--help" });
@@ -425,6 +655,8 @@ TEST(TripJudgeAll, TripPackage)
 		}
 	}
 	ASSERT_FALSE(wrong.empty());
+	std::string html = t.file("matrix.html");
+	args.insert(args.begin(), { "--html", html });
 	RunResult r = judgeAll(args);
 	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
 	std::vector<Row> rows = rowsOf(r.out);
@@ -440,11 +672,41 @@ TEST(TripJudgeAll, TripPackage)
 		for (const Row &row : rows)
 			if (row.Sub == w && row.Verdict == "WA") {
 				rejected++;
+				// The bridge's reason, not its verdict line.
 				EXPECT_FALSE(row.Reason.empty()) << w << " " << row.Test;
+				EXPECT_NE(row.Reason, "Wrong answer") << w << " " << row.Test;
 			}
 		EXPECT_GT(rejected, 0u) << w;
 		EXPECT_NE(summaryOf(r.out, w).find(": as wrong_answer/ wants"), std::string::npos) << summaryOf(r.out, w);
 	}
+
+	// The page: each rejection's section has the table's reason and
+	// tripexplain's picture of it, inline (the package's validator draws
+	// none itself).
+	std::string error;
+	auto page = readPage(html, &error);
+	ASSERT_NE(page, nullptr) << error;
+	std::vector<const XmlElement *> matrixRows = page->all("table", "matrix")[0]->all("tbody")[0]->all("tr");
+	ASSERT_EQ(matrixRows.size(), args.size() - 3);
+	size_t pictures = 0;
+	for (const XmlElement *row : matrixRows)
+		for (const XmlElement *cell : row->all("td", "verdict wa")) {
+			const XmlElement *judging = judgingOf(*page, *cell);
+			ASSERT_NE(judging, nullptr);
+			std::string reason;
+			for (const Row &want : rows)
+				if (want.Sub == row->attr("data-submission") && want.Test == cell->attr("data-test"))
+					reason = want.Reason;
+			EXPECT_EQ(judging->all("p", "reason")[0]->Text, reason) << cell->attr("data-test");
+			std::vector<const XmlElement *> picture = judging->all("div", "picture");
+			ASSERT_EQ(picture.size(), 1u) << row->attr("data-submission") << " " << cell->attr("data-test");
+			std::vector<const XmlElement *> svg = picture[0]->all("svg");
+			ASSERT_EQ(svg.size(), 1u) << row->attr("data-submission") << " " << cell->attr("data-test");
+			EXPECT_EQ(svg[0]->attr("xmlns"), "http://www.w3.org/2000/svg");
+			EXPECT_FALSE(svg[0]->all("text").empty());
+			pictures++;
+		}
+	EXPECT_GT(pictures, wrong.size());
 
 	// One of them placed among the accepted disagrees with its folder.
 	ASSERT_EQ(runProgram({ "/bin/cp", "-r", p + "/submissions/" + wrong[0], p + "/submissions/accepted/" }).exitStatus, 0);

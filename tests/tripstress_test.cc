@@ -8,10 +8,12 @@
 
 #include <csignal>
 #include <cerrno>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/harness.h"
+#include "support/onterminal.h"
 
 namespace {
 
@@ -117,6 +119,52 @@ TEST(TripStress, WrongCandidateStopsWithSeedReasonAndShrunkTest)
 	EXPECT_EQ(judged(keep + "/test.in", keep + "/test.ans", keep + "/test.out", true), 43);
 }
 
+// A claim above the jury's cost is shown with tripsolve's itinerary beside
+// the candidate's, for the test and for the shrunk one; a rejection of
+// another kind is not.
+TEST(TripStress, ClaimAboveTheJurysShowsTheJurysItinerary)
+{
+	TempDir t;
+	struct {
+		const char *Name;
+		int Change;
+		bool Shown;
+	} cases[] = {
+		{ "plus-one", 1, true },
+		{ "minus-one", -1, false },
+	};
+	const std::string title = "The jury's itinerary (tripsolve --itinerary):\n";
+	for (const auto &c : cases) {
+		std::string candidate = t.script(c.Name, "'" + Solver + "' --itinerary --text utf8 - | awk 'NR == 1 { print $1 + (" +
+		    std::to_string(c.Change) + "); next } { print }'\n");
+		std::string keep = t.file(std::string("kept-") + c.Name);
+		RunResult r = stress({ "--seed", "3", "--count", "1", "--keep", keep, "--", candidate });
+		ASSERT_EQ(r.exitStatus, 1) << c.Name << ": " << r.out << r.err;
+		size_t first = r.out.find(title), shrunk = r.out.find("\nShrunk to ");
+		if (!c.Shown) {
+			EXPECT_EQ(first, std::string::npos) << c.Name << ": " << r.out;
+			continue;
+		}
+		// After the candidate's output, before the verdict: tripsolve's
+		// own bytes for the kept test, whose cost is one less.
+		ASSERT_NE(first, std::string::npos) << r.out;
+		ASSERT_NE(shrunk, std::string::npos) << r.out;
+		EXPECT_LT(r.out.find("The candidate's output:\n"), first);
+		EXPECT_LT(first, shrunk);
+		for (const char *stem : { "test", "shrunk" }) {
+			size_t at = r.out.find(title, std::string(stem) == "test" ? 0 : shrunk);
+			ASSERT_NE(at, std::string::npos) << stem << ": " << r.out;
+			RunResult jury = runProgram({ Solver, "--itinerary", "--text", "utf8", keep + "/" + stem + ".in" });
+			ASSERT_EQ(jury.exitStatus, 0) << jury.err;
+			EXPECT_EQ(r.out.substr(at + title.size(), jury.out.size()), jury.out) << stem;
+			EXPECT_EQ(r.out.compare(at + title.size() + jury.out.size(), 9, "Verdict: "), 0) << stem << ": " << r.out;
+			std::string candidateOut = readFile(keep + "/" + stem + ".out");
+			EXPECT_EQ(std::stol(candidateOut), std::stol(jury.out) + 1) << stem;
+			EXPECT_EQ(candidateOut.substr(candidateOut.find('\n')), jury.out.substr(jury.out.find('\n'))) << stem;
+		}
+	}
+}
+
 // One of the package's wrong answers, built here: the shrunk test fails,
 // and no flight line of it can be dropped with the candidate still failing
 // while an itinerary remains.
@@ -201,6 +249,72 @@ TEST(TripStress, CrashingHangingAndSilentCandidates)
 	ASSERT_FALSE(pid.empty());
 	EXPECT_NE(kill(std::stoi(pid), 0), 0) << "the hanging candidate still runs";
 	EXPECT_EQ(errno, ESRCH);
+}
+
+// The pieces a progress line on the terminal was rewritten with, split at
+// "\r"; the erase at a line's end stays on it.
+std::vector<std::string>
+progressLines(const std::string &terminal)
+{
+	std::vector<std::string> lines;
+	for (size_t from = 0; from < terminal.size();) {
+		size_t end = terminal.find('\r', from + 1);
+		end = end == std::string::npos ? terminal.size() : end;
+		lines.push_back(terminal.substr(from, end - from));
+		from = end;
+	}
+	return lines;
+}
+
+// On a terminal, standard error has the progress line: the tests passed of
+// all, the time so far and the seed, rewritten in place and erased at the
+// end (also before a failure's report and after its shrinking); standard
+// output is the same as elsewhere. Standard error as a file or a pipe has
+// none of it.
+TEST(TripStress, ProgressOnATerminalOnly)
+{
+	std::vector<std::string> passing = { Stress, "--count", "5", "--", Solver, "--itinerary", "--text", "utf8", "-" };
+	TerminalRun r = runWithStderrOnTerminal(passing);
+	EXPECT_EQ(r.exitStatus, 0) << r.out;
+	EXPECT_EQ(r.out, "tripstress: 5 tests passed (seeds 1 to 5)\n");
+	std::vector<std::string> lines = progressLines(r.terminal);
+	ASSERT_EQ(lines.size(), 6u) << shown(r.terminal);
+	const std::regex line("\rtripstress: ([0-9]+) of 5 passed, [0-9]+:[0-5][0-9]: seed ([0-9]+)\x1b\\[K");
+	for (size_t i = 0; i < 5; i++) {
+		std::smatch m;
+		ASSERT_TRUE(std::regex_match(lines[i], m, line)) << shown(lines[i]);
+		EXPECT_EQ(m[1].str(), std::to_string(i));
+		EXPECT_EQ(m[2].str(), std::to_string(i + 1));
+	}
+	EXPECT_EQ(lines[5], "\r\x1b[K");
+
+	// A failure: the line goes before the report, shows the shrinking,
+	// and goes again.
+	TempDir t;
+	std::string plusOne = t.script("plus-one", "'" + Solver + "' --itinerary --text utf8 - | awk 'NR == 1 { print $1 + 1; next } { print }'\n");
+	TerminalRun failed = runWithStderrOnTerminal({ Stress, "--seed", "7", "--count", "3", "--", plusOne });
+	EXPECT_EQ(failed.exitStatus, 1) << failed.out;
+	EXPECT_EQ(failed.out.find("tripstress: test 1 of 3, seed 7: rejected: "), 0u) << failed.out;
+	lines = progressLines(failed.terminal);
+	ASSERT_EQ(lines.size(), 4u) << shown(failed.terminal);
+	EXPECT_TRUE(std::regex_match(lines[0], std::regex("\rtripstress: 0 of 3 passed, [0-9]+:[0-5][0-9]: seed 7\x1b\\[K")))
+	    << shown(lines[0]);
+	EXPECT_EQ(lines[1], "\r\x1b[K");
+	EXPECT_TRUE(std::regex_match(lines[2], std::regex("\rtripstress: 0 of 3 passed, [0-9]+:[0-5][0-9]: shrinking the test of seed 7\x1b\\[K")))
+	    << shown(lines[2]);
+	EXPECT_EQ(lines[3], "\r\x1b[K");
+
+	// Standard error a file (the harness's) or a pipe: nothing but the
+	// report, the same bytes.
+	RunResult file = runProgram(passing);
+	EXPECT_EQ(file.err, "");
+	EXPECT_EQ(file.out, r.out);
+	std::vector<std::string> piped = { "/bin/sh", "-c", "\"$0\" \"$@\" 2>&1 >/dev/null | cat" };
+	piped.insert(piped.end(), passing.begin(), passing.end());
+	RunResult pipe = runProgram(piped);
+	EXPECT_EQ(pipe.exitStatus, 0);
+	EXPECT_EQ(pipe.out, "");
+	EXPECT_EQ(pipe.err, "");
 }
 
 // The tools found beside tripstress: one missing, or tripsolve failing,

@@ -1,5 +1,6 @@
 #include "judge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,9 @@
 
 // problemtools' limit for compiling and for a validator's run.
 static const double CompileSeconds = 60, ValidationSeconds = 60;
+// How much of a validator's feedback is kept: the message, the reason's
+// line, the picture (a larger one is left out rather than cut).
+static const size_t MessageBytes = 64 << 10, ReasonBytes = 300, PictureBytes = 4 << 20;
 
 static bool
 endsWith(const std::string &s, const char *tail)
@@ -180,6 +184,31 @@ buildValidator(const std::string &source, const std::string &dir)
 	return built;
 }
 
+// What a rejecting validator left in its feedback directory: its whole
+// message, the reason and its picture. A validator that writes the verdict
+// on the message's first line and its reason on the second (judgebridge
+// does) has the second line as the reason; one that writes a line alone has
+// that line.
+static void
+keepFeedback(const std::string &feedback, RunVerdict &v)
+{
+	readBytes(feedback + "/judgemessage.txt", v.Message, MessageBytes);
+	std::vector<std::string> lines;
+	for (size_t from = 0; from < v.Message.size() && lines.size() < 2;) {
+		size_t end = std::min(v.Message.find('\n', from), v.Message.size());
+		std::string line = v.Message.substr(from, end - from);
+		if (!line.empty() && line.back() == '\r')
+			line.pop_back();
+		lines.push_back(line);
+		from = end + 1;
+	}
+	if (!lines.empty())
+		v.Reason = lines[lines.size() > 1 && !lines[1].empty() ? 1 : 0].substr(0, ReasonBytes);
+	std::string image = feedback + "/judgeimage.svg";
+	if (!isFile(image) || !readBytes(image, v.Picture, PictureBytes + 1) || v.Picture.size() > PictureBytes)
+		v.Picture.clear();
+}
+
 // One validator on the output: AC, WA or JE with the reason.
 static RunVerdict
 validate(const Built &validator, const TestCase &test, const PackageConfig &config, const std::string &output,
@@ -212,7 +241,8 @@ validate(const Built &validator, const TestCase &test, const PackageConfig &conf
 	std::string message = firstLineOf(feedback + "/judgemessage.txt");
 	if (end.Started && end.Exited && (end.ExitStatus == 42 || end.ExitStatus == 43)) {
 		v.Verdict = end.ExitStatus == 42 ? "AC" : "WA";
-		v.Reason = end.ExitStatus == 43 ? message : std::string();
+		if (end.ExitStatus == 43)
+			keepFeedback(feedback, v);
 		return v;
 	}
 	v.Verdict = "JE";
@@ -245,6 +275,7 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 	RunEnd end = runCommand(run);
 	RunVerdict v;
 	v.Seconds = end.CpuSeconds;
+	v.Output = run.StdoutPath;
 	if (!end.Started || end.Interrupted) {
 		v.Verdict = "JE";
 		v.Reason = end.Interrupted ? "interrupted" : end.Error;
@@ -263,6 +294,8 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 			RunVerdict judged = validate(validators[i], test, config, run.StdoutPath, scratch, (int)i);
 			v.Verdict = judged.Verdict;
 			v.Reason = judged.Reason;
+			v.Message = judged.Message;
+			v.Picture = judged.Picture;
 			if (judged.Verdict != "AC")
 				break;
 		}

@@ -34,7 +34,11 @@ Built buildValidator(const std::string &source, const std::string &dir);
 struct RunVerdict {
 	std::string Verdict;	// AC, WA, TLE, RTE or JE, run to the safety margin
 	double Seconds = 0;	// CPU time, as problemtools counts it
-	std::string Reason;	// the validator's message, or how the run ended
+	std::string Reason;	// the validator's reason, or how the run ended
+	std::string Message;	// a rejecting validator's whole judgemessage.txt
+	std::string Picture;	// and its judgeimage.svg, where it wrote one
+	std::string NoPicture;	// why a rejection has no picture, where known
+	std::string Output;	// the path of the run's output, until the next run
 };
 
 // The submission on one test case, run to the safety margin, its output

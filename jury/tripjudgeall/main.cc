@@ -7,10 +7,12 @@
 // folder it stands in.
 
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <getopt.h>
 #include <map>
 #include <unistd.h>
@@ -19,10 +21,13 @@
 #include "exits.h"
 #include "files.h"
 #include "judge.h"
+#include "matrixpage.h"
 #include "package.h"
+#include "picture.h"
 #include "process.h"
+#include "progress.h"
 
-static const char Usage[] = "Usage: tripjudgeall [--time-limit S] PACKAGE [SUBMISSION...]\n";
+static const char Usage[] = "Usage: tripjudgeall [--time-limit S] [--html FILE] PACKAGE [SUBMISSION...]\n";
 
 static void
 printHelp()
@@ -36,6 +41,9 @@ printHelp()
 	      "  --time-limit S  the time limit in seconds (default: problem.yaml's\n"
 	      "                  limits: time_limit, else .timelimit, else problemtools'\n"
 	      "                  rule: the slowest accepted run times time_multiplier)\n"
+	      "  --html FILE     also writes the submissions x test cases matrix to FILE,\n"
+	      "                  a page of its own: verdicts in colour, CPU times, and\n"
+	      "                  each rejection's reason and picture\n"
 	      "  --help, --version\n"
 	      "Exit status: 0 every submission agrees with its folder, 1 one does not,\n"
 	      "2 the package cannot be judged, 64 usage.\n",
@@ -72,17 +80,20 @@ struct Setup {
 	TimeLimits Limits;
 	std::string LimitFrom;
 	std::string Scratch;
-	bool Terminal = false;
-	size_t Done = 0, Total = 0;	// runs, for the counter
+	std::string Html;	// the page to write, if any
+	std::string Explain;	// tripexplain, for the pictures of the page
+	ProgressLine Progress{ "tripjudgeall" };
+	size_t Done = 0, Total = 0;	// runs, for the progress line
 };
 
 } // namespace
 
 static int
-parseCommandLine(int argc, char *argv[], double &timeLimit)
+parseCommandLine(int argc, char *argv[], double &timeLimit, std::string &html)
 {
 	static const option options[] = {
 		{ "time-limit", required_argument, nullptr, 't' },
+		{ "html", required_argument, nullptr, 'H' },
 		{ "help", no_argument, nullptr, 'h' },
 		{ "version", no_argument, nullptr, 'v' },
 		{ nullptr, 0, nullptr, 0 },
@@ -94,6 +105,9 @@ parseCommandLine(int argc, char *argv[], double &timeLimit)
 		case 't':
 			if (!parseSeconds(optarg, timeLimit))
 				return usageError(std::string("bad value for --time-limit: ") + optarg);
+			break;
+		case 'H':
+			html = optarg;
 			break;
 		case 'h':
 			printHelp();
@@ -155,26 +169,31 @@ selectSubmissions(const std::vector<Submission> &all, char **names, int count, s
 	return true;
 }
 
+// On a terminal: the runs done of all, the time so far, and what runs now.
 static void
 showProgress(Setup &setup, const Submission &sub, const TestCase *test)
 {
-	if (!setup.Terminal)
-		return;
-	if (test == nullptr)
-		fprintf(stderr, "\rtripjudgeall: compiling %s\033[K", sub.label().c_str());
-	else
-		fprintf(stderr, "\rtripjudgeall: %zu of %zu runs: %s on %s\033[K", setup.Done, setup.Total, sub.label().c_str(),
-		    test->Name.c_str());
-	fflush(stderr);
+	std::string now = test == nullptr ? "compiling " + sub.label() : sub.label() + " on " + test->Name;
+	setup.Progress.show(setup.Done, setup.Total, "runs", now);
 }
 
 static void
-clearProgress(const Setup &setup)
+clearProgress(Setup &setup)
 {
-	if (setup.Terminal) {
-		fputs("\r\033[K", stderr);
-		fflush(stderr);
-	}
+	setup.Progress.clear();
+}
+
+// For the page: the picture of a rejection the validator drew none of,
+// while the run's output is still there.
+static void
+drawRejection(const Setup &setup, const TestCase &test, RunVerdict &run)
+{
+	if (setup.Html.empty() || run.Verdict != "WA" || !run.Picture.empty())
+		return;
+	if (setup.Explain.empty())
+		run.NoPicture = "no tripexplain beside tripjudgeall or along PATH";
+	else
+		run.Picture = explainedPicture(setup.Explain, test, run.Output, setup.Scratch, &run.NoPicture);
 }
 
 static Judged
@@ -191,6 +210,7 @@ judgeSubmission(Setup &setup, const Submission &sub, size_t number)
 	for (const TestCase &t : setup.Tests) {
 		showProgress(setup, sub, &t);
 		j.Runs.push_back(judgeRun(j.Program, setup.Validators, t, setup.Config, setup.Limits, setup.Scratch));
+		drawRejection(setup, t, j.Runs.back());
 		setup.Done++;
 		if (interrupted())
 			break;
@@ -255,6 +275,20 @@ printRow(size_t subWidth, const std::string &sub, size_t testWidth, const std::s
 	printf("%s\n", line.c_str());
 }
 
+// The reason of a run at the time limit: none for AC, the validator's or
+// how the run ended, or that it took too long for what it was.
+static std::string
+reasonWithin(const Setup &setup, const RunVerdict &r)
+{
+	std::string v = verdictWithin(r, setup.Limits.Limit);
+	if (v == "TLE" && r.Verdict != "TLE") {
+		char limit[64];
+		snprintf(limit, sizeof limit, "over %g s; %s within the safety margin", setup.Limits.Limit, r.Verdict.c_str());
+		return limit;
+	}
+	return v == "AC" ? std::string() : r.Reason;
+}
+
 static void
 printRows(const Setup &setup, const Judged &j, size_t subWidth, size_t testWidth)
 {
@@ -265,24 +299,21 @@ printRows(const Setup &setup, const Judged &j, size_t subWidth, size_t testWidth
 	for (size_t i = 0; i < j.Runs.size(); i++) {
 		const RunVerdict &r = j.Runs[i];
 		std::string v = verdictWithin(r, setup.Limits.Limit);
-		std::string reason = v == "AC" ? std::string() : r.Reason;
-		char limit[64], time[32];
-		if (v == "TLE" && r.Verdict != "TLE") {
-			snprintf(limit, sizeof limit, "over %g s; %s within the safety margin", setup.Limits.Limit, r.Verdict.c_str());
-			reason = limit;
-		}
+		std::string reason = reasonWithin(setup, r);
+		char time[32];
 		snprintf(time, sizeof time, "%.2fs", r.Seconds);
 		printRow(subWidth, j.Sub.label(), testWidth, setup.Tests[i].Name, v, time, reason);
 	}
 	fflush(stdout);
 }
 
-// The summary line of a submission; whether it disagrees with its folder.
-static bool
-printSummary(const Setup &setup, const Judged &j, size_t subWidth)
+// The summary of a submission after its result: the tally, the slowest run,
+// where it first failed, and whether it agrees with its folder.
+static std::string
+summaryWords(const Setup &setup, const Judged &j, std::string &result, bool &disagrees)
 {
 	size_t at = 0, atMargin = 0;
-	std::string result = resultOf(j, setup.Limits.Limit, &at);
+	result = resultOf(j, setup.Limits.Limit, &at);
 	std::string high = resultOf(j, setup.Limits.Margin, &atMargin);
 	std::map<std::string, int> counts;
 	double slowest = 0;
@@ -294,25 +325,77 @@ printSummary(const Setup &setup, const Judged &j, size_t subWidth)
 	for (const char *v : { "AC", "WA", "TLE", "RTE", "JE" })
 		if (counts[v] > 0)
 			tally += (tally.empty() ? "" : ", ") + std::to_string(counts[v]) + " " + v;
-	printf("%-*s  %-4s", (int)subWidth, j.Sub.label().c_str(), result.c_str());
+	std::string words;
+	char most[64];
 	if (j.Program.Ok) {
-		printf(" %s, at most %.2f s", tally.c_str(), slowest);
+		snprintf(most, sizeof most, ", at most %.2f s", slowest);
+		words += " " + tally + most;
 		if (result != "AC" && !result.empty())
-			printf(", first on %s", setup.Tests[at].Name.c_str());
+			words += ", first on " + setup.Tests[at].Name;
 	}
 	std::string expected = expectedVerdict(j.Sub.Folder);
-	bool disagrees = false;
+	const std::string &folder = j.Sub.Folder;
+	disagrees = false;
 	if (expected.empty())
-		printf(": not checked (%s/ names no verdict of a pass-fail problem)\n", j.Sub.Folder.c_str());
+		words += ": not checked (" + folder + "/ names no verdict of a pass-fail problem)";
 	else if (result == expected)
-		printf(": as %s/ wants\n", j.Sub.Folder.c_str());
+		words += ": as " + folder + "/ wants";
 	else if (high == expected)
-		printf(": as %s/ wants with the safety margin's time (%s at the time limit)\n", j.Sub.Folder.c_str(), result.c_str());
+		words += ": as " + folder + "/ wants with the safety margin's time (" + result + " at the time limit)";
 	else {
-		printf(": DISAGREES: %s/ wants %s\n", j.Sub.Folder.c_str(), expected.c_str());
+		words += ": DISAGREES: " + folder + "/ wants " + expected;
 		disagrees = true;
 	}
+	return words;
+}
+
+// The summary line of a submission; whether it disagrees with its folder.
+static bool
+printSummary(const Setup &setup, const Judged &j, size_t subWidth)
+{
+	std::string result;
+	bool disagrees = false;
+	std::string words = summaryWords(setup, j, result, disagrees);
+	printf("%-*s  %-4s%s\n", (int)subWidth, j.Sub.label().c_str(), result.c_str(), words.c_str());
 	return disagrees;
+}
+
+// The page of --html: the matrix of what was judged.
+static bool
+writePage(const Setup &setup, const std::vector<Judged> &judged)
+{
+	MatrixPage page;
+	page.Package = setup.Package;
+	for (const TestCase &t : setup.Tests)
+		page.Tests.push_back(t.Name);
+	page.Limit = setup.Limits.Limit;
+	page.Margin = setup.Limits.Margin;
+	page.LimitFrom = setup.LimitFrom;
+	page.Version = JUDGES_VERSION;
+	for (const Judged &j : judged) {
+		MatrixRow row;
+		row.Submission = j.Sub.label();
+		row.Compiled = j.Program.Ok;
+		row.CompileError = j.Program.Error;
+		std::string words = summaryWords(setup, j, row.Result, row.Disagrees);
+		row.Summary = words.compare(0, 1, " ") == 0 ? words.substr(1) : words.substr(2);
+		for (const RunVerdict &r : j.Runs) {
+			MatrixCell c;
+			c.Verdict = verdictWithin(r, setup.Limits.Limit);
+			c.Margin = c.Verdict != r.Verdict ? r.Verdict : std::string();
+			c.Seconds = r.Seconds;
+			c.Reason = reasonWithin(setup, r);
+			c.Message = r.Message;
+			c.Picture = r.Picture;
+			c.NoPicture = r.NoPicture;
+			row.Cells.push_back(c);
+		}
+		page.Rows.push_back(row);
+	}
+	if (writeBytes(setup.Html, matrixPage(page)))
+		return true;
+	fprintf(stderr, "tripjudgeall: %s: cannot write the page: %s\n", setup.Html.c_str(), strerror(errno));
+	return false;
 }
 
 static int
@@ -370,6 +453,9 @@ judgeAll(Setup &setup, std::vector<Submission> chosen, const std::vector<Submiss
 		for (const RunVerdict &r : j.Runs)
 			judgeError |= r.Verdict == "JE";
 	}
+	fflush(stdout);
+	if (!setup.Html.empty() && !writePage(setup, judged))
+		return EXIT_CANNOT_RUN;
 	if (judgeError)
 		return cannotRun("the output validator failed (JE): the verdicts are incomplete");
 	return disagree ? EXIT_DISAGREE : EXIT_AGREE;
@@ -438,10 +524,18 @@ int
 main(int argc, char *argv[])
 {
 	double timeLimit = 0;
-	int status = parseCommandLine(argc, argv, timeLimit);
+	Setup setup;
+	int status = parseCommandLine(argc, argv, timeLimit, setup.Html);
 	if (status >= 0)
 		return status;
-	Setup setup;
+	if (!setup.Html.empty()) {
+		// Refused before the judging rather than after it.
+		int fd = open(setup.Html.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+		if (fd < 0)
+			return cannotRun(setup.Html + ": cannot write the page: " + strerror(errno));
+		close(fd);
+		setup.Explain = findTool("tripexplain", argc > 0 ? argv[0] : nullptr);
+	}
 	setup.Package = realPath(argv[optind]);
 	if (!isDirectory(setup.Package))
 		return cannotRun(std::string(argv[optind]) + ": no such package directory");
@@ -449,7 +543,6 @@ main(int argc, char *argv[])
 	setup.Scratch = makeScratch("tripjudgeall", error);
 	if (setup.Scratch.empty())
 		return cannotRun(error);
-	setup.Terminal = isatty(2) == 1;
 	catchInterrupts();
 	status = run(setup, timeLimit, argv + optind + 1, argc - optind - 1);
 	removeTree(setup.Scratch);

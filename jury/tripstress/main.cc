@@ -13,6 +13,7 @@
 #include "exits.h"
 #include "files.h"
 #include "process.h"
+#include "progress.h"
 #include "shrink.h"
 #include "stress.h"
 
@@ -189,6 +190,8 @@ showTrial(const StressSetup &setup, const Trial &t)
 	showText("The test", t.Test);
 	printf("The jury's cost: %s", t.Answer.c_str());
 	showText("The candidate's output", t.Output);
+	if (claimAboveJury(t))
+		showText("The jury's itinerary (tripsolve --itinerary)", juryItinerary(setup, t));
 	printf("Verdict: %s\n", outcomeText(t).c_str());
 	std::string why = explainTrial(setup, t);
 	if (!why.empty())
@@ -212,14 +215,17 @@ keepFiles(const std::string &dir, const char *stem, const Trial &t)
 }
 
 static int
-reportFailure(const StressRun &run, const StressSetup &setup, uint64_t number, const GenOptions &gen, const Trial &t)
+reportFailure(const StressRun &run, const StressSetup &setup, uint64_t number, const GenOptions &gen, const Trial &t,
+    ProgressLine &progress)
 {
 	printf("tripstress: test %llu of %llu, seed %s: %s\n", (unsigned long long)number, (unsigned long long)run.Count,
 	    genOption(gen, "--seed", "").c_str(), outcomeText(t).c_str());
 	printf("Made by: %s\n", genCommand(gen, setup.Utf8).c_str());
 	showTrial(setup, t);
 	fflush(stdout);
+	progress.show(number - 1, run.Count, "passed", "shrinking the test of seed " + genOption(gen, "--seed", ""));
 	Shrunk s = shrinkFailure(setup, gen, t);
+	progress.clear();
 	if (interrupted())
 		return EXIT_CANNOT_RUN;
 	if (s.Smaller) {
@@ -246,30 +252,18 @@ reportFailure(const StressRun &run, const StressSetup &setup, uint64_t number, c
 	return EXIT_FAILED;
 }
 
-// The counter on a terminal, rewritten in place; nothing elsewhere.
-static void
-showProgress(bool terminal, uint64_t passed, uint64_t count)
-{
-	if (!terminal)
-		return;
-	if (passed == count)
-		fputs("\r\033[K", stderr);
-	else
-		fprintf(stderr, "\rtripstress: %llu of %llu passed", (unsigned long long)passed, (unsigned long long)count);
-	fflush(stderr);
-}
-
 static int
 stress(const StressRun &run, const StressSetup &setup)
 {
-	bool terminal = isatty(2) == 1;
+	// On a terminal: the tests passed of all, the time so far, the seed.
+	ProgressLine progress("tripstress");
 	for (uint64_t i = 0; i < run.Count; i++) {
-		showProgress(terminal, i, run.Count);
+		progress.show(i, run.Count, "passed", "seed " + std::to_string(run.Seed + i));
 		GenOptions gen = optionsForSeed(run, run.Seed + i);
 		std::string test, error;
 		bool refused = false;
 		if (!generateTest(setup, gen, test, error, &refused)) {
-			showProgress(terminal, run.Count, run.Count);
+			progress.clear();
 			// What tripgen refuses on its command line is the jury's
 			// command line.
 			if (refused)
@@ -280,14 +274,14 @@ stress(const StressRun &run, const StressSetup &setup)
 		Trial t = runTrial(setup, test);
 		if (t.O == Outcome::Passed)
 			continue;
-		showProgress(terminal, run.Count, run.Count);
+		progress.clear();
 		if (t.O == Outcome::ToolFailed) {
 			fprintf(stderr, "tripstress: seed %llu: %s\n", (unsigned long long)(run.Seed + i), t.Reason.c_str());
 			return EXIT_CANNOT_RUN;
 		}
-		return reportFailure(run, setup, i + 1, gen, t);
+		return reportFailure(run, setup, i + 1, gen, t, progress);
 	}
-	showProgress(terminal, run.Count, run.Count);
+	progress.clear();
 	printf("tripstress: %llu tests passed (seeds %llu to %llu)\n", (unsigned long long)run.Count,
 	    (unsigned long long)run.Seed, (unsigned long long)(run.Seed + run.Count - 1));
 	return EXIT_PASSED;

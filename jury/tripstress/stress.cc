@@ -1,5 +1,7 @@
 #include "stress.h"
 
+#include <cstdint>
+
 #include "files.h"
 #include "process.h"
 
@@ -85,6 +87,53 @@ solveTest(const StressSetup &setup, Trial &trial)
 	std::string why = firstLineOf(run.StderrPath);
 	trial.Reason = "tripsolve failed on the test: " + (why.empty() ? describeEnd(end, 60) : why);
 	return false;
+}
+
+// The first token of a text as a whole number, after blanks and line
+// ends; false for anything else (a sign, no digit, more than nine digits).
+static bool
+leadingNumber(const std::string &text, int64_t &value)
+{
+	size_t at = text.find_first_not_of(" \t\r\n");
+	if (at == std::string::npos)
+		return false;
+	size_t end = text.find_first_not_of("0123456789", at);
+	end = end == std::string::npos ? text.size() : end;
+	if (end == at || end - at > 9 || (end < text.size() && text.find_first_of(" \t\r\n", end) != end))
+		return false;
+	value = std::stoll(text.substr(at, end - at));
+	return true;
+}
+
+bool
+claimAboveJury(const Trial &trial)
+{
+	int64_t claimed = 0, jury = 0;
+	return trial.O == Outcome::Rejected && leadingNumber(trial.Output, claimed) && leadingNumber(trial.Answer, jury) &&
+	    claimed > jury;
+}
+
+std::string
+juryItinerary(const StressSetup &setup, const Trial &trial)
+{
+	if (!writeBytes(setup.Scratch + "/jury.in", trial.Test))
+		return "(cannot write the test for tripsolve)\n";
+	RunRequest run;
+	run.Argv = { setup.Tools.Solve, "--itinerary" };
+	if (setup.Utf8) {
+		run.Argv.push_back("--text");
+		run.Argv.push_back("utf8");
+	}
+	run.Argv.push_back(setup.Scratch + "/jury.in");
+	run.StdoutPath = setup.Scratch + "/jury.out";
+	run.StderrPath = setup.Scratch + "/jury.err";
+	run.WallSeconds = 60;
+	RunEnd end = runCommand(run);
+	std::string itinerary;
+	if (end.Started && end.Exited && end.ExitStatus == 0 && readBytes(run.StdoutPath, itinerary))
+		return itinerary;
+	std::string why = firstLineOf(run.StderrPath);
+	return "(tripsolve --itinerary failed: " + (why.empty() ? describeEnd(end, 60) : why) + ")\n";
 }
 
 // The candidate's run on the test, its output kept in the scratch directory.

@@ -53,6 +53,13 @@ bool generateTest(const StressSetup &setup, const GenOptions &options, std::stri
 // tripexplain's "Why:" line for a rejection (empty for another outcome),
 // or a note of why it cannot say.
 std::string explainTrial(const StressSetup &setup, const Trial &trial);
+// Whether the candidate's output was rejected with a claimed cost above
+// the jury's: the judge rejects such a claim whatever the trip is, and the
+// jury wants to see the cheaper trip.
+bool claimAboveJury(const Trial &trial);
+// tripsolve's itinerary for the trial's test (its output with --itinerary,
+// in the tests' text), or a note in parentheses of why there is none.
+std::string juryItinerary(const StressSetup &setup, const Trial &trial);
 // What a failing outcome is, in words.
 std::string outcomeText(const Trial &trial);
 
