@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
 #include <map>
 #include <unistd.h>
 
 #include "cmdline.h"
+#include "commandline.h"
 #include "exits.h"
 #include "files.h"
 #include "judge.h"
@@ -40,13 +40,6 @@ printHelp()
 	      "Exit status: 0 every submission agrees with its folder, 1 one does not,\n"
 	      "2 the package cannot be judged, 64 usage.\n",
 	    stdout);
-}
-
-static int
-usageError(const std::string &message)
-{
-	fprintf(stderr, "tripjudgeall: %s\n%s", message.c_str(), Usage);
-	return EXIT_USAGE;
 }
 
 static int
@@ -78,35 +71,23 @@ struct Setup {
 
 } // namespace
 
+static const ToolCommand Tool = { "tripjudgeall", JUDGES_VERSION, Usage, printHelp };
+
+// Reads the command line; -1 when the run goes on, else the exit status.
 static int
-parseCommandLine(int argc, char *argv[], double &timeLimit)
+parseCommandLine(int argc, char *argv[], double &timeLimit, std::vector<char *> &operands)
 {
-	static const option options[] = {
-		{ "time-limit", required_argument, nullptr, 't' },
-		{ "help", no_argument, nullptr, 'h' },
-		{ "version", no_argument, nullptr, 'v' },
-		{ nullptr, 0, nullptr, 0 },
-	};
-	opterr = 0;
-	int c;
-	while ((c = getopt_long(argc, argv, ":", options, nullptr)) != -1) {
-		switch (c) {
-		case 't':
-			if (!parseSeconds(optarg, timeLimit))
-				return usageError(std::string("bad value for --time-limit: ") + optarg);
-			break;
-		case 'h':
-			printHelp();
-			return EXIT_AGREE;
-		case 'v':
-			printf("tripjudgeall %s\n", JUDGES_VERSION);
-			return EXIT_AGREE;
-		default:
-			return usageError(optionFault(c, argc, argv, optind, optopt));
-		}
+	std::vector<CommandWord> words;
+	if (std::optional<int> end = readCommandWords(argc, argv, Tool, { { "time-limit", true } }, words))
+		return *end;
+	for (const CommandWord &w : words) {
+		if (w.Option == Operand)
+			operands.push_back(const_cast<char *>(w.Value));
+		else if (!parseSeconds(w.Value, timeLimit))
+			return refuseValue(Tool, "time-limit", w.Value);
 	}
-	if (optind >= argc)
-		return usageError("no package");
+	if (operands.empty())
+		return refuseCommand(Tool, "no package");
 	return -1;
 }
 
@@ -438,20 +419,21 @@ int
 main(int argc, char *argv[])
 {
 	double timeLimit = 0;
-	int status = parseCommandLine(argc, argv, timeLimit);
+	std::vector<char *> operands;
+	int status = parseCommandLine(argc, argv, timeLimit, operands);
 	if (status >= 0)
 		return status;
 	Setup setup;
-	setup.Package = realPath(argv[optind]);
+	setup.Package = realPath(operands[0]);
 	if (!isDirectory(setup.Package))
-		return cannotRun(std::string(argv[optind]) + ": no such package directory");
+		return cannotRun(std::string(operands[0]) + ": no such package directory");
 	std::string error;
 	setup.Scratch = makeScratch("tripjudgeall", error);
 	if (setup.Scratch.empty())
 		return cannotRun(error);
 	setup.Terminal = isatty(2) == 1;
 	catchInterrupts();
-	status = run(setup, timeLimit, argv + optind + 1, argc - optind - 1);
+	status = run(setup, timeLimit, operands.data() + 1, (int)operands.size() - 1);
 	removeTree(setup.Scratch);
 	return status;
 }
