@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "commandline.h"
 #include "diffstart.h"
 #include "judgerun.h"
 #include "keeper.h"
@@ -37,13 +38,15 @@
 #endif
 
 static const char usageText[] =
-    "Usage: judgebridge [options] package JUDGE input answer feedback_dir [flags...] < output\n"
-    "       judgebridge [options] testlib JUDGE [--testset T] [--group G] input output answer [result_file [-appes]]\n"
-    "       judgebridge [options] ejudge JUDGE input output answer\n"
-    "       judgebridge [options] cms JUDGE input correct_output contestant_output\n"
+    "Usage: judgebridge [--text FORM] [--team-message] [--judge-image] package JUDGE input answer feedback_dir\n"
+    "                   [flags...] < output\n"
+    "       judgebridge [--text FORM] [--team-message] testlib JUDGE [--testset T] [--group G]\n"
+    "                   input output answer [result_file [-appes]]\n"
+    "       judgebridge [--text FORM] [--team-message] ejudge JUDGE input output answer\n"
+    "       judgebridge [--text FORM] [--team-message] [--admin-message] cms JUDGE input correct_output\n"
+    "                   contestant_output\n"
     "       judgebridge --help | --version\n"
-    "JUDGE is plainjudge or tripjudge; options are --text utf8 (or --text=utf8),\n"
-    "--team-message, --judge-image and --admin-message.\n";
+    "JUDGE is plainjudge or tripjudge; FORM is utf8 or cp866 (default cp866).\n";
 
 static const char helpText[] =
     "Runs plainjudge or tripjudge, installed beside judgebridge, for a contest system\n"
@@ -53,11 +56,14 @@ static const char helpText[] =
     "  ejudge   ejudge: exit 0, 5, 4 or 6, message on standard error\n"
     "  cms      CMS: score on standard output, message on standard error\n"
     "--text utf8 converts the files the judge reads from UTF-8 with LF line ends\n"
-    "to code page 866 with CR LF on their way to the judge.\n"
+    "to code page 866 with CR LF on their way to the judge; --text cp866, the\n"
+    "default, hands them over as they are, in the judges' own text.\n"
     "A rejection's reason goes to the jury's channel. --team-message also sends a\n"
     "reason safe for teams to the team's channel (practice contests only);\n"
     "--judge-image writes tripjudge's judging as judgeimage.svg (package only);\n"
-    "--admin-message adds the reason to CMS's message for administrators (cms only).\n";
+    "--admin-message adds the reason to CMS's message for administrators (cms only).\n"
+    "Exit status: the protocol's; 64 the command line is wrong (no protocol, or too\n"
+    "few words for the one named).\n";
 
 namespace {
 
@@ -123,53 +129,42 @@ failWithUsage(const Invocation &run, const std::string &why)
 	return status;
 }
 
-// --help and --version; false when the command line is neither.
-static bool
-answersAbout(int argc, char *argv[], int &status)
+static void
+printHelp()
 {
-	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-		fputs(usageText, stdout);
-		fputs(helpText, stdout);
-	} else if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-		printf("judgebridge %s\n", JUDGES_VERSION);
-	} else {
-		return false;
-	}
-	status = fflush(stdout) == 0 ? 0 : 1;
-	return true;
+	fputs(usageText, stdout);
+	fputs(helpText, stdout);
 }
 
-// Reads the command line into run; false with the exit status when it
-// does not fit. A line without a protocol is a usage error (64); past the
-// protocol, a fault is the protocol's judge failure.
-// The options before the protocol; false with the exit status (64) when
-// one does not fit. i is left at the protocol.
-static bool
-readOptions(int argc, char *argv[], int &i, Invocation &run, int &status)
+// The first operand, the protocol, ends the bridge's options: what follows
+// is the protocol's, options of its own included.
+static const ToolCommand Tool = { "judgebridge", JUDGES_VERSION, usageText, printHelp, true };
+
+// The options before the protocol, and after them the protocol's words.
+// Returns the exit status to end with at once: 0 after --help or --version,
+// 64 after a refusal.
+static std::optional<int>
+readOptions(int argc, char *argv[], Invocation &run, std::vector<const char *> &operands)
 {
-	for (; i < argc && strncmp(argv[i], "--", 2) == 0; i++) {
-		const char *word = argv[i];
-		if (strcmp(word, "--text") == 0 || strncmp(word, "--text=", 7) == 0) {
-			const char *value = word[6] == '=' ? word + 7 : i + 1 < argc ? argv[++i] : nullptr;
-			if (value == nullptr || strcmp(value, "utf8") != 0) {
-				fprintf(stderr, "judgebridge: --text takes utf8\n%s", usageText);
-				status = 64;
-				return false;
-			}
-			run.Utf8 = true;
-		} else if (strcmp(word, "--team-message") == 0) {
-			run.To.TeamMessage = true;
-		} else if (strcmp(word, "--judge-image") == 0) {
-			run.To.JudgeImage = true;
-		} else if (strcmp(word, "--admin-message") == 0) {
-			run.To.AdminMessage = true;
+	enum { OptText, OptTeamMessage, OptJudgeImage, OptAdminMessage };
+	std::vector<CommandWord> words;
+	if (std::optional<int> end = readCommandWords(argc, argv, Tool,
+		{ { "text", true }, { "team-message", false }, { "judge-image", false }, { "admin-message", false } }, words))
+		return *end == 0 && fflush(stdout) != 0 ? 1 : *end;
+	for (const CommandWord &w : words) {
+		if (w.Option == Operand) {
+			operands.push_back(w.Value);
+		} else if (w.Option == OptText) {
+			std::optional<TextForm> form = textFormNamed(w.Value);
+			if (!form)
+				return refuseValue(Tool, "text", w.Value);
+			run.Utf8 = *form == TextForm::Utf8;
 		} else {
-			fprintf(stderr, "judgebridge: unknown option %s\n%s", word, usageText);
-			status = 64;
-			return false;
+			bool *flag[] = { nullptr, &run.To.TeamMessage, &run.To.JudgeImage, &run.To.AdminMessage };
+			*flag[w.Option] = true;
 		}
 	}
-	return true;
+	return std::nullopt;
 }
 
 // An option of the bridge's where the protocol's words stand: its name, or
@@ -189,28 +184,36 @@ misplacedOption(const Invocation &run)
 }
 
 // Reads the command line into run; false with the exit status when it
-// does not fit. A line without a protocol is a usage error (64); past the
-// protocol, a fault is the protocol's judge failure.
+// does not fit. A line that names no protocol, or too few words for the one
+// it names, is a usage error (64); past that, a fault is the protocol's
+// judge failure.
 static bool
 readCommandLine(int argc, char *argv[], Invocation &run, int &status)
 {
-	int i = 1;
-	if (!readOptions(argc, argv, i, run, status))
-		return false;
-	if (argc - i < 2) {
-		fputs(usageText, stderr);
-		status = 64;
+	std::vector<const char *> operands;
+	if (std::optional<int> end = readOptions(argc, argv, run, operands)) {
+		status = *end;
 		return false;
 	}
-	if (!protocolNamed(argv[i], run.System)) {
-		fprintf(stderr, "judgebridge: unknown protocol \"%s\"\n%s", argv[i], usageText);
-		status = 64;
+	if (operands.empty()) {
+		status = refuseCommand(Tool, "no protocol");
 		return false;
 	}
-	run.JudgeName = argv[i + 1];
-	run.Words.assign(argv + i + 2, argv + argc);
+	const char *protocol = operands[0];
+	if (!protocolNamed(protocol, run.System)) {
+		status = refuseCommand(Tool, std::string("unknown protocol \"") + protocol + "\"");
+		return false;
+	}
+	if (operands.size() > 1)
+		run.JudgeName = operands[1];
+	if (operands.size() > 2)
+		run.Words.assign(operands.begin() + 2, operands.end());
 	if (const char *option = misplacedOption(run)) {
 		status = failWithUsage(run, std::string(option) + " goes before the protocol");
+		return false;
+	}
+	if (operands.size() < 2 || tooFewWords(run.System, run.Words)) {
+		status = refuseCommand(Tool, std::string("too few arguments for protocol ") + protocol);
 		return false;
 	}
 	std::string error;
@@ -224,11 +227,15 @@ readCommandLine(int argc, char *argv[], Invocation &run, int &status)
 		return false;
 	}
 	if (!read) {
-		status = failWithUsage(run, error + " for protocol " + argv[i]);
+		status = failWithUsage(run, error + " for protocol " + protocol);
 		return false;
 	}
 	if (run.To.JudgeImage && run.System != Protocol::Package) {
-		status = failWithUsage(run, std::string("--judge-image writes into the feedback directory of protocol package, not ") + argv[i]);
+		status = failWithUsage(run, std::string("--judge-image writes into the feedback directory of protocol package, not ") + protocol);
+		return false;
+	}
+	if (run.To.AdminMessage && run.System != Protocol::Cms) {
+		status = failWithUsage(run, std::string("--admin-message writes CMS's message for administrators, of protocol cms, not ") + protocol);
 		return false;
 	}
 	return true;
@@ -332,8 +339,6 @@ main(int argc, char *argv[])
 		return runDiffStandIn(argv);
 	Streams streams = holdStandardStreams();
 	int status;
-	if (answersAbout(argc, argv, status))
-		return status;
 	Invocation run;
 	run.To.StdoutClosed = streams.Closed[1];
 	if (!readCommandLine(argc, argv, run, status))

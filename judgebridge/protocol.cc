@@ -17,6 +17,19 @@ protocolNamed(const std::string &word, Protocol &p)
 }
 
 bool
+tooFewWords(Protocol p, const std::vector<std::string> &words)
+{
+	size_t paths = 0;
+	for (size_t i = 0; i < words.size(); i++) {
+		if (p == Protocol::Testlib && (words[i] == "--testset" || words[i] == "--group"))
+			i++;
+		else
+			paths++;
+	}
+	return paths < 3;
+}
+
+bool
 readProtocolWords(Protocol p, const std::vector<std::string> &words, Files &f, Destination &to, std::string &error)
 {
 	switch (p) {

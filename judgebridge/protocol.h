@@ -34,6 +34,10 @@ struct Destination {
 // The protocol a word names; false when it names none.
 bool protocolNamed(const std::string &word, Protocol &p);
 
+// Whether the words after JUDGE are fewer than the protocol's three paths
+// (testlib's --testset and --group with their values aside).
+bool tooFewWords(Protocol p, const std::vector<std::string> &words);
+
 // The protocol's words after JUDGE; false and a reason when they do not fit.
 bool readProtocolWords(Protocol p, const std::vector<std::string> &words, Files &f, Destination &to, std::string &error);
 

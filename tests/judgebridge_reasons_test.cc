@@ -271,16 +271,23 @@ TEST(BridgeOptions, FormsAndPlaces)
 	for (const Row &row : std::vector<Row>{
 		     { { "testlib", "--text", "p", "o", "a" }, 3, "FAIL --text goes before the protocol" },
 		     { { "testlib", "tripjudge", "--text=utf8", "p", "o", "a" }, 3, "FAIL --text goes before the protocol" },
-		     { { "ejudge", "tripjudge", "p", "o", "a", "--team-message" }, 6, "Usage: judgebridge [options] package JUDGE input answer feedback_dir [flags...] < output" },
-		     { { "--text=latin1", "testlib", "tripjudge", "p", "o", "a" }, 64, "judgebridge: --text takes utf8" },
-		     { { "--text" }, 64, "judgebridge: --text takes utf8" },
+		     { { "ejudge", "tripjudge", "p", "o", "a", "--team-message" }, 6,
+			     "Usage: judgebridge [--text FORM] [--team-message] [--judge-image] package JUDGE input answer feedback_dir" },
+		     { { "--text=latin1", "testlib", "tripjudge", "p", "o", "a" }, 64, "judgebridge: bad value for --text: latin1" },
+		     { { "--text" }, 64, "judgebridge: --text needs a value" },
 		     { { "--teams", "testlib", "tripjudge", "p", "o", "a" }, 64, "judgebridge: unknown option --teams" },
-		     { { "testlib" }, 64, "Usage: judgebridge [options] package JUDGE input answer feedback_dir [flags...] < output" },
+		     { { "testlib" }, 64, "judgebridge: too few arguments for protocol testlib" },
 	     }) {
 		RunResult r = s.bridge(row.args);
 		EXPECT_EQ(r.exitStatus, row.status) << row.first;
 		EXPECT_EQ(linesOf(r.err).empty() ? "" : linesOf(r.err)[0], row.first);
 	}
+	// The judges' own text, the default, may be named.
+	RunResult plain = s.bridge({ "testlib", "tripjudge", "p", "o", "a" });
+	RunResult named = s.bridge({ "--text", "cp866", "testlib", "tripjudge", "p", "o", "a" });
+	EXPECT_EQ(named.exitStatus, plain.exitStatus);
+	EXPECT_EQ(named.err, plain.err);
+	EXPECT_EQ(s.bridge({ "--text=utf8", "--text=cp866", "testlib", "tripjudge", "p", "o", "a" }).err, plain.err) << "the last one holds";
 	RunResult e = s.bridge({ "ejudge", "tripjudge", "p", "o", "a", "--team-message" });
 	EXPECT_NE(e.err.find("FAIL --team-message goes before the protocol\n"), std::string::npos) << e.err;
 }

@@ -255,13 +255,85 @@ TEST(JudgeBridge, UsageErrors)
 	RunResult judge = s.bridge({ "testlib", "../bin/sh", "trip.in", "ok.out", "trip.ans" });
 	EXPECT_EQ(judge.exitStatus, 3);
 	EXPECT_NE(judge.err.find("FAIL unknown judge \"../bin/sh\""), std::string::npos) << judge.err;
-	RunResult few = s.bridge({ "cms", "tripjudge", "trip.in", "trip.ans" });
-	EXPECT_EQ(few.exitStatus, 1);
-	EXPECT_NE(few.err.find("too few arguments for protocol cms"), std::string::npos);
 	RunResult noFeedback = s.bridge({ "package", "tripjudge", "trip.in", "trip.ans" }, "ok.out");
-	EXPECT_EQ(noFeedback.exitStatus, 1);
-	EXPECT_NE(noFeedback.err.find("too few arguments for protocol package"), std::string::npos);
 	EXPECT_FALSE(fileExists(s.dir.file("judgemessage.txt"))) << "no feedback directory, no feedback file";
+}
+
+// Too few words for a protocol is the same usage error in every protocol:
+// the reason and the usage on standard error, nothing on standard output,
+// status 64; -h and --help give the usage on standard output and 0.
+TEST(JudgeBridge, TooFewWordsAndHelpAlikeInEveryProtocol)
+{
+	Judging s;
+	const std::string usage = "Usage: judgebridge [--text FORM] [--team-message] [--judge-image] package JUDGE";
+	struct Row {
+		std::vector<std::string> args;
+		std::string reason;	// "" for the usage alone
+	};
+	for (const Row &row : std::vector<Row>{
+		     { {}, "no protocol" },
+		     { { "--text", "utf8" }, "no protocol" },
+		     { { "package" }, "too few arguments for protocol package" },
+		     { { "package", "tripjudge" }, "too few arguments for protocol package" },
+		     { { "package", "tripjudge", "trip.in", "trip.ans" }, "too few arguments for protocol package" },
+		     { { "testlib", "tripjudge" }, "too few arguments for protocol testlib" },
+		     { { "testlib", "tripjudge", "trip.in", "ok.out", "--group", "g" }, "too few arguments for protocol testlib" },
+		     { { "ejudge", "tripjudge", "trip.in", "ok.out" }, "too few arguments for protocol ejudge" },
+		     { { "cms" }, "too few arguments for protocol cms" },
+		     { { "cms", "tripjudge", "trip.in", "trip.ans" }, "too few arguments for protocol cms" },
+	     }) {
+		RunResult r = s.bridge(row.args, "ok.out");
+		std::string what = testing::PrintToString(row.args);
+		EXPECT_EQ(r.exitStatus, 64) << what;
+		EXPECT_EQ(r.out, "") << what;
+		EXPECT_EQ(r.err.rfind("judgebridge: " + row.reason + "\n" + usage, 0), 0u) << what << "\n" << r.err;
+		EXPECT_TRUE(s.nothingLeft()) << what;
+	}
+	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+		     { "-h" }, { "--help" }, { "--text", "utf8", "-h" }, { "--help", "cms", "tripjudge" } }) {
+		RunResult r = s.bridge(args);
+		EXPECT_EQ(r.exitStatus, 0) << testing::PrintToString(args);
+		EXPECT_EQ(r.out.rfind(usage, 0), 0u) << r.out;
+		EXPECT_EQ(r.err, "") << testing::PrintToString(args);
+	}
+}
+
+// Each option is refused under a protocol it does not serve, as that
+// protocol's judge failure with the usage: --judge-image writes into
+// package's feedback directory, --admin-message is CMS's message for
+// administrators.
+TEST(JudgeBridge, OptionsOfOneProtocolRefusedElsewhere)
+{
+	struct Row {
+		const char *option;
+		std::vector<std::string> args;
+		int status;
+		const char *fault;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "--admin-message", { "package", "tripjudge", "trip.in", "trip.ans", "" }, 1,
+			     "--admin-message writes CMS's message for administrators, of protocol cms, not package" },
+		     { "--admin-message", { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }, 3,
+			     "FAIL --admin-message writes CMS's message for administrators, of protocol cms, not testlib" },
+		     { "--admin-message", { "ejudge", "tripjudge", "trip.in", "ok.out", "trip.ans" }, 6,
+			     "FAIL --admin-message writes CMS's message for administrators, of protocol cms, not ejudge" },
+		     { "--judge-image", { "cms", "tripjudge", "trip.in", "trip.ans", "ok.out" }, 1,
+			     "--judge-image writes into the feedback directory of protocol package, not cms" },
+	     }) {
+		Judging s;
+		std::vector<std::string> args = { row.option };
+		args.insert(args.end(), row.args.begin(), row.args.end());
+		if (args[1] == "package")
+			args.back() = s.feedback;
+		RunResult r = s.bridge(args, "ok.out");
+		EXPECT_EQ(r.exitStatus, row.status) << row.option << " " << row.args[0] << ": " << r.err;
+		// package's reason is in judgemessage.txt.
+		std::string said = r.err + (args[1] == "package" ? s.feedbackText() : "");
+		EXPECT_NE(said.find(row.fault), std::string::npos) << row.option << " " << row.args[0] << ": " << said;
+		EXPECT_NE(r.err.find("Usage: judgebridge"), std::string::npos) << r.err;
+		EXPECT_EQ(r.out, "") << row.option;
+		EXPECT_TRUE(s.nothingLeft()) << row.option;
+	}
 }
 
 // The bridge's own failures, before any judge runs: each is the protocol's
@@ -644,7 +716,10 @@ TEST(JudgeBridgeTestlib, CommandLine)
 		     { "appes, a control byte", { "trip.in", "ok.out", "a\tb.ans", "res.txt", "-appes" }, 3, "See file to check exit message\n",
 			     xml + "<result outcome = \"fail\">cannot open the jury's answer a.b.ans: No such file or directory</result>\n" },
 		     { "testset without value", { "trip.in", "ok.out", "trip.ans", "--testset" }, 3, "FAIL malformed command line: --testset without a value", "" },
-		     { "two paths", { "trip.in", "ok.out" }, 3, "FAIL malformed command line: 2 paths", "" },
+		     // Too few paths is the bridge's usage error, as in every protocol.
+		     { "two paths", { "trip.in", "ok.out" }, 64, "judgebridge: too few arguments for protocol testlib\nUsage: ", "" },
+		     { "two paths and a test set", { "--testset", "t", "trip.in", "ok.out" }, 64,
+			     "judgebridge: too few arguments for protocol testlib\nUsage: ", "" },
 		     { "six paths", { "trip.in", "ok.out", "trip.ans", "res.txt", "-appes", "more" }, 3, "FAIL malformed command line: 6 paths", "" },
 		     { "not appes after the result file", { "trip.in", "ok.out", "trip.ans", "res.txt", "-xml" }, 3,
 			     "FAIL malformed command line: \"-xml\" after the result file", "" },
@@ -658,6 +733,8 @@ TEST(JudgeBridgeTestlib, CommandLine)
 			EXPECT_NE(r.err.find(row.err), std::string::npos) << row.name << ": " << r.err;
 			// The FAIL line first: a system that shows one line shows it.
 			EXPECT_EQ(r.err.rfind("FAIL ", 0), 0u) << row.name << ": " << r.err;
+		} else if (row.status == 64) {
+			EXPECT_EQ(r.err.rfind(row.err, 0), 0u) << row.name << ": " << r.err;
 		} else {
 			EXPECT_EQ(r.err, row.err) << row.name;
 		}
@@ -896,7 +973,7 @@ TEST(JudgeBridge, HelpAndVersion)
 	EXPECT_EQ(v.out, std::string("judgebridge ") + JUDGES_VERSION + "\n");
 	RunResult h = s.bridge({ "--help" });
 	EXPECT_EQ(h.exitStatus, 0);
-	EXPECT_EQ(h.out.rfind("Usage: judgebridge [options] package", 0), 0u) << h.out;
+	EXPECT_EQ(h.out.rfind("Usage: judgebridge [--text FORM] [--team-message] [--judge-image] package", 0), 0u) << h.out;
 	EXPECT_NE(h.out.find("ejudge"), std::string::npos);
 	EXPECT_EQ(h.err, "");
 }

@@ -914,41 +914,41 @@ TEST(RuntimeError, CheckIoReturnsWhenNothingPending)
 	EXPECT_EQ(s.out, "");
 }
 
-// A stop loses what waits in the buffers of the judge's own files.
-TEST(RuntimeError, BufferedOutputIsLost)
+// A stop, by a run-time error or a console break, loses what waits in the
+// buffers of the judge's own files: the file is made and stays empty. A
+// break ends with 255 and writes nothing, not even its own line.
+TEST(RuntimeError, AStopLosesBufferedOutput)
 {
-	TempDir dir;
-	std::string path = dir.file("written");
-	Stopped s = inChild(dir, [&] {
-		startProgram();
-		static TextFile g;
-		assignName(g, path.c_str());
-		openWrite(g);
-		writeText(g, "never written");
-		endLine(g);
-		ioStatus = 5;
-		checkIo({ 2, 2 });
-	});
-	EXPECT_EQ(s.status, 5);
-	EXPECT_TRUE(fileExists(path));
-	EXPECT_EQ(readFile(path), "");
-}
-
-TEST(ConsoleBreak, EndsWith255AndWritesNothing)
-{
-	TempDir dir;
-	std::string path = dir.file("written");
-	Stopped s = inChild(dir, [&] {
-		startProgram();
-		static TextFile g;
-		assignName(g, path.c_str());
-		openWrite(g);
-		writeText(g, "buffered");
-		raise(SIGINT);
-	});
-	EXPECT_EQ(s.status, 255);
-	EXPECT_EQ(s.out, "");
-	EXPECT_EQ(readFile(path), "");
+	struct Row {
+		const char *name;
+		void (*stop)();
+		int status;
+		const char *out;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "run-time error", [] {
+			      ioStatus = 5;
+			      checkIo({ 2, 2 });
+		      },
+			     5, "Runtime error 005 at 0002:0002.\r\n" },
+		     { "console break", [] { raise(SIGINT); }, 255, "" },
+	     }) {
+		TempDir dir;
+		std::string path = dir.file("written");
+		Stopped s = inChild(dir, [&] {
+			startProgram();
+			static TextFile g;
+			assignName(g, path.c_str());
+			openWrite(g);
+			writeText(g, "never written");
+			endLine(g);
+			row.stop();
+		});
+		EXPECT_EQ(s.status, row.status) << row.name;
+		EXPECT_EQ(s.out, row.out) << row.name;
+		EXPECT_TRUE(fileExists(path)) << row.name;
+		EXPECT_EQ(readFile(path), "") << row.name;
+	}
 }
 
 }

@@ -126,6 +126,49 @@ INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::Values(
 	FaultCase{ "utf8_name_of_26_letters", "1\nАбвгдежзийклмнопрстуфхцчшщ 1 0\n0 1 1\n1 0 1\n", 2, "city 1: the name has 26 bytes; at most 25 fit", true }),
 	[](const auto &info) { return std::string(info.param.name); });
 
+// In UTF-8 lines end at LF alone, in the scan of the bytes as in the rest of
+// the check: a CR is a fault on the line it stands in, and no line end. A
+// character cut by the file's end after the last line end is one fault, not
+// also a last line without a line end and a malformed route line.
+TEST(TripCheck, Utf8LinesEndAtLfAlone)
+{
+	struct Case {
+		const char *name;
+		std::string problem;
+		std::vector<std::pair<int, const char *>> faults;	// every fault, in order
+		const char *reads;	// what tripjudge makes of it, "" for nothing
+	};
+	const std::string valid = "1\nA 1 0\n0 1 1\n1 0 1\n";
+	const Case cases[] = {
+		{ "character_cut_after_the_last_line", valid + "\xd0", { { 5, "the file ends inside a UTF-8 character, after its byte 0xD0" } },
+			"tripjudge stops with run-time error 106: a number it cannot read; it judges nothing" },
+		{ "three_byte_character_cut", valid + "\xe2\x82", { { 5, "the file ends inside a UTF-8 character, after its bytes 0xE2 0x82" } },
+			"tripjudge stops with run-time error 106: a number it cannot read; it judges nothing" },
+		{ "cut_character_on_a_line_is_a_stray_byte", "1\nA 1 0\n0 1 1\n1 0 1\xd0",
+			{ { 4, "the byte 0xD0 is no UTF-8" }, { 4, "the last line has no line end: every line ends in LF" },
+				{ 4, "the price \"1\xe2\x95\xa8\" is no number in decimal digits" } },
+			"tripjudge stops with run-time error 106: a number it cannot read; it judges nothing" },
+		{ "cr_within_the_first_line", "1\rA\xff 1 0\n0 1 1\n1 0 1\n",
+			{ { 1, "a CR: lines end in LF alone" }, { 1, "the byte 0xFF is no UTF-8" },
+				{ 1, "the city count \"1A\xc2\xa0\" is no number in decimal digits" } },
+			"" },
+		{ "cr_lf_keeps_the_numbering", "1\r\nA\xff 1 0\n0 1 1\n1 0 1\n",
+			{ { 1, "a CR: lines end in LF alone" }, { 2, "the byte 0xFF is no UTF-8" } }, "" },
+	};
+	for (const Case &c : cases) {
+		TempDir dir;
+		RunResult r = check(dir, c.problem, true);
+		std::string expected;
+		for (const auto &f : c.faults)
+			expected += at(dir, f.first, f.second);
+		if (*c.reads != '\0')
+			expected += at(dir, 0, c.reads);
+		expected += at(dir, 0, "invalid: " + std::to_string(c.faults.size()) + (c.faults.size() == 1 ? " fault" : " faults"));
+		EXPECT_EQ(r.out, expected) << c.name;
+		EXPECT_EQ(r.exitStatus, 1) << c.name;
+	}
+}
+
 // What the judge's own reader makes of faulty files.
 TEST(TripCheck, TellsWhatTripjudgeReads)
 {
@@ -303,7 +346,7 @@ TEST(TripCheck, HelpAndVersion)
 {
 	RunResult help = runProgram({ Checker, "--help" });
 	EXPECT_EQ(help.exitStatus, 0);
-	EXPECT_EQ(help.out.rfind("Usage: tripcheck [--text utf8] [PROBLEM]\n", 0), 0u);
+	EXPECT_EQ(help.out.rfind("Usage: tripcheck [--text utf8|cp866 (default cp866)] [PROBLEM]\n", 0), 0u);
 	RunResult version = runProgram({ Checker, "--version" });
 	EXPECT_EQ(version.out, std::string("tripcheck ") + JUDGES_VERSION + "\n");
 }

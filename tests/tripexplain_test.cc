@@ -240,24 +240,49 @@ TEST(TripExplain, FilesThatCannotBeRead)
 	}
 }
 
+// A problem file the judge stops on: the judge's run-time error line on
+// standard output as tripjudge prints it, the file and the cause on
+// standard error, and status 3, which no verdict has (the judge's own
+// status is its error's number, and 2 is also a verdict).
 TEST(TripExplain, BrokenProblemFileGivesTheJudgesRuntimeError)
 {
-	for (const std::string &problem : { std::string("1\r\nA 10 2\r\n0 1 x\r\n"), std::string("11\r\n"), std::string("1\nA 1 1\n") }) {
+	struct Row {
+		std::string problem;
+		const char *path;
+		int judgeStatus;
+		const char *cause;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "1\r\nA 10 2\r\n0 1 x\r\n", "problem", 106, "a number the test needs cannot be read there (invalid numeric format)" },
+		     { "11\r\n", "problem", 201, "it has more than 10 cities besides the home city" },
+		     { "1\nA 1 1\n", "problem", 100, "the data ends inside a city line" },
+		     { "", "absent", 2, "cannot be opened: No such file or directory" },
+		     { "", "nodir/absent", 3, "cannot be opened: No such file or directory" },
+		     { "", ".", 5, "cannot be opened: Is a directory" },
+	     }) {
 		TempDir dir;
-		dir.write("problem", problem);
+		dir.write("problem", row.problem);
 		dir.write("answer", J220);
 		dir.write("output", "220");
 		dir.write("res.out", "earlier\x1a");
 		RunOptions o;
 		o.cwd = dir.path();
-		RunResult judge = runProgram({ Judge, "answer", "output", "problem" }, o);
-		RunResult explain = runProgram({ Explain, "answer", "output", "problem" }, o);
-		EXPECT_EQ(explain.exitStatus, judge.exitStatus);
+		RunResult judge = runProgram({ Judge, "answer", "output", row.path }, o);
+		RunResult explain = runProgram({ Explain, "answer", "output", row.path }, o);
+		EXPECT_EQ(judge.exitStatus, row.judgeStatus) << row.path << " " << row.cause;
+		EXPECT_EQ(explain.exitStatus, 3) << row.cause;
 		EXPECT_EQ(explain.out, judge.out);
 		EXPECT_EQ(explain.out.rfind("Runtime error ", 0), 0u);
+		char code[8];
+		snprintf(code, sizeof code, "%d", row.judgeStatus);
+		EXPECT_EQ(explain.err.rfind(std::string("tripexplain: the problem file ") + row.path + ": " + row.cause +
+				      "; tripjudge stops there with run-time error " + code + " and gives no verdict\n",
+			      0),
+		    0u)
+		    << explain.err;
 		EXPECT_EQ(readFile(dir.file("res.out")), "earlier\x1a");
 		// The problem file of LF line ends is told how it is read.
-		bool lfOnly = problem.find('\r') == std::string::npos && problem.find('\n') != std::string::npos;
+		bool lfOnly = row.problem.find('\r') == std::string::npos && row.problem.find('\n') != std::string::npos;
 		EXPECT_EQ(explain.err.find("tripexplain: hint: the problem file has LF line ends") != std::string::npos, lfOnly) << explain.err;
 	}
 }
@@ -411,7 +436,11 @@ TEST(TripExplain, HelpAndVersion)
 {
 	RunResult help = runProgram({ Explain, "--help" });
 	EXPECT_EQ(help.exitStatus, 0);
-	EXPECT_EQ(help.out.rfind("Usage: tripexplain [--text utf8] [--svg FILE] [--html FILE] ANSWER OUTPUT PROBLEM\n", 0), 0u) << help.out;
+	EXPECT_EQ(help.out.rfind("Usage: tripexplain [--text utf8|cp866 (default cp866)] [--svg FILE] [--html FILE]\n"
+				 "                   ANSWER OUTPUT PROBLEM\n",
+			  0),
+	    0u)
+	    << help.out;
 	EXPECT_EQ(help.err, "");
 	RunResult version = runProgram({ Explain, "--version" });
 	EXPECT_EQ(version.exitStatus, 0);
@@ -604,6 +633,42 @@ TEST(TripExplain, PictureOfFilesFromPipes)
 		ASSERT_EQ(marks.size(), 1u);
 		EXPECT_EQ(marks[0]->attr(row.attr), row.value);
 	}
+}
+
+// "-" is standard output for --svg and --html, as "-" is standard input to
+// the tools that read: standard output then holds the picture or the page
+// alone, the same bytes as the file, and the status is the verdict's.
+TEST(TripExplain, PictureOnStandardOutput)
+{
+	TempDir dir;
+	RunOptions o = inExample(dir, lines({ "220", "A 1", Home + " 3" }));
+	RunResult files = runProgram({ Explain, "--svg", "trip.svg", "--html", "trip.html", "answer", "output", "problem" }, o);
+	ASSERT_EQ(files.exitStatus, 1) << files.err;
+	for (const char *option : { "--svg", "--html" }) {
+		RunResult r = runProgram({ Explain, option, "-", "answer", "output", "problem" }, o);
+		EXPECT_EQ(r.exitStatus, 1) << option;
+		EXPECT_EQ(r.out, readFile(dir.file(std::string(option) == "--svg" ? "trip.svg" : "trip.html"))) << option;
+		EXPECT_EQ(r.err, "") << option;
+		EXPECT_FALSE(fileExists(dir.file("-"))) << option;
+	}
+	RunResult both = runProgram({ Explain, "--svg=-", "--html=-", "answer", "output", "problem" }, o);
+	EXPECT_EQ(both.exitStatus, 64);
+	EXPECT_EQ(both.err.rfind("tripexplain: --svg and --html cannot both write to standard output\nUsage: ", 0), 0u) << both.err;
+}
+
+// A test of no city besides the home city says so in words.
+TEST(TripExplain, TestWithoutCitiesSaysNoCity)
+{
+	TempDir dir;
+	dir.write("problem", "0\r\n");
+	dir.write("answer", "0\r\n");
+	dir.write("output", "0\r\n");
+	RunOptions o;
+	o.cwd = dir.path();
+	RunResult r = runProgram({ Explain, "answer", "output", "problem" }, o);
+	EXPECT_EQ(r.exitStatus, 0) << r.err;
+	EXPECT_EQ(r.out.rfind("The test: no city besides the home city\n", 0), 0u) << r.out;
+	EXPECT_EQ(r.out.find("0 cities"), std::string::npos) << r.out;
 }
 
 TEST(TripExplain, PictureThatCannotBeWritten)

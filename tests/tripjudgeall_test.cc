@@ -439,8 +439,9 @@ TEST(TripJudgeAll, OutputLimit)
 	}
 }
 
-// A package of today's format: one output_validator/ folder of sources
-// without a build script, compiled as a submission is.
+// A package in the problem package format's newer layout: one
+// output_validator/ folder of sources without a build script, compiled as
+// a submission is (man tripjudgeall: the one output_validator/).
 TEST(TripJudgeAll, ValidatorCompiledFromSources)
 {
 	TempDir t;

@@ -124,8 +124,14 @@ TEST(Utf8TextRuns, SpecialBytesAtEveryOffset)
 			EXPECT_EQ(convert(text, {}), convert(text, every)) << "special " << testing::PrintToString(special) << " at " << at;
 		}
 	}
-	EXPECT_EQ(convert(std::string(37, 'x') + "\n" + std::string(20, 'y') + "\n", {}),
-	    std::string(37, 'x') + "\r\n" + std::string(20, 'y') + "\r\n");
+	// Built by appending, not by operator+ on temporaries: g++ 12's
+	// link-time optimisation warns falsely of an overflow in the latter.
+	std::string lf, crLf;
+	for (std::string *s : { &lf, &crLf }) {
+		s->append(37, 'x').append(s == &lf ? "\n" : "\r\n");
+		s->append(20, 'y').append(s == &lf ? "\n" : "\r\n");
+	}
+	EXPECT_EQ(convert(lf, {}), crLf);
 }
 
 // The sequences that the conversion takes as characters, at the edges of each

@@ -49,7 +49,10 @@ Explainer::cityName(int city, int width)
 void
 Explainer::showTest()
 {
-	fprintf(out_, "The test: %d %s besides the home city\n", CityCount, CityCount == 1 ? "city" : "cities");
+	if (CityCount == 0)
+		fprintf(out_, "The test: no city besides the home city\n");
+	else
+		fprintf(out_, "The test: %d %s besides the home city\n", CityCount, CityCount == 1 ? "city" : "cities");
 	fprintf(out_, "  city  %-25s  day cost  working days\n", "name");
 	for (int i = 0; i <= CityCount; i++) {
 		fprintf(out_, "  %4d  ", i);

@@ -21,7 +21,10 @@ public:
 	void showTest();
 	void showJuryCost(int32_t jury);
 
-	// The observer's calls.
+	// The observer's calls: the test and the jury's cost are shown as the
+	// judge's steps read them.
+	void testRead() { showTest(); }
+	void juryCostRead(int32_t jury) { showJuryCost(jury); }
 	void claimedCostRead(int32_t claimed);
 	void legLineStarts(int leg);
 	void legReplayed(const LegStep &step);

@@ -2,7 +2,9 @@
 // It runs tripjudge's own steps but the one that creates the verdict file,
 // so it never creates or writes any file but the picture it is asked for
 // (it is safe in a judging directory), prints in UTF-8 and ends with the
-// verdict's code, or with the run-time error of a broken problem file.
+// verdict's code. A problem file the judge stops on gets the judge's
+// run-time error line on standard output, as tripjudge prints it, the file
+// and the cause on standard error, and a status no verdict has.
 
 #include <cerrno>
 #include <cstdio>
@@ -14,17 +16,23 @@
 
 #include "commandline.h"
 #include "explain.h"
+#include "host.h"
 #include "lineends.h"
 #include "page.h"
 #include "pathbind.h"
 #include "program.h"
+#include "replayrun.h"
+#include "textfile.h"
 #include "tripsvg.h"
 
-// The exit status of a picture that could not be written (a command line
-// that is wrong ends with commandline.h's UsageError).
-constexpr int CannotWrite = 73;
+// The exit statuses beside the verdict's code (0, 1, 2) and a command line
+// that is wrong (commandline.h's UsageError).
+constexpr int NoVerdict = 3;	// the judge stopped on the problem file with a run-time error
+constexpr int CannotWrite = 73;	// a picture could not be written
 
-static const char Usage[] = "Usage: tripexplain [--text utf8] [--svg FILE] [--html FILE] ANSWER OUTPUT PROBLEM\n";
+static const char Usage[] =
+    "Usage: tripexplain [--text utf8|cp866 (default cp866)] [--svg FILE] [--html FILE]\n"
+    "                   ANSWER OUTPUT PROBLEM\n";
 
 static void
 printHelp()
@@ -33,15 +41,18 @@ printHelp()
 	fputs("Shows why tripjudge gives its verdict on the jury's answer file, the\n"
 	      "contestant's output file and the test's problem file: the test, the\n"
 	      "costs, one row per leg and the reason. Ends with the verdict's code\n"
-	      "(0, 1 or 2), or with the judge's run-time error for a broken problem\n"
-	      "file. Creates or writes no file but the pictures asked for.\n"
-	      "  --text utf8  the three files are UTF-8 with LF line ends, converted as\n"
-	      "               judgebridge converts them (otherwise code page 866, CR LF)\n"
-	      "  --svg FILE   draws the replay as a calendar in FILE (SVG)\n"
-	      "  --html FILE  writes a page with the drawing and the table to FILE\n"
+	      "(0, 1 or 2). Creates or writes no file but the pictures asked for.\n"
+	      "  --text utf8   the three files are UTF-8 with LF line ends, converted as\n"
+	      "                judgebridge converts them\n"
+	      "  --text cp866  they are in code page 866 with CR LF, as tripjudge reads\n"
+	      "                them (the default)\n"
+	      "  --svg FILE    draws the replay as a calendar in FILE (SVG)\n"
+	      "  --html FILE   writes a page with the drawing and the table to FILE\n"
+	      "                (FILE \"-\": standard output, which then holds it alone)\n"
 	      "  --help, --version\n"
-	      "Exit status: the verdict's code, the judge's run-time error, 64 the command\n"
-	      "line is wrong, 73 a picture cannot be written.\n",
+	      "Exit status: the verdict's code (0, 1 or 2), 3 no verdict: the judge stops\n"
+	      "on the problem file with its run-time error, 64 the command line is wrong,\n"
+	      "73 a picture cannot be written.\n",
 	    stdout);
 }
 
@@ -57,25 +68,62 @@ printLineEndHints()
 			fprintf(stderr, "tripexplain: hint: %s\n", lineEndHint(fileWords[(int)f]).c_str());
 }
 
+static const char *problemPath;
+static bool runEnded;	// the run reached its end: a verdict, or a picture not written
+
+// Why the judge stopped on the problem file, from its run-time error.
+static std::string
+stopCause(uint8_t code)
+{
+	if (const char *open = openFailureText(TripFile::Problem))
+		return std::string("cannot be opened: ") + open;
+	switch (code) {
+	case CodeBadNumber:
+		return "a number the test needs cannot be read there (invalid numeric format)";
+	case ErrorCityLineCut:
+		return "the data ends inside a city line";
+	case ErrorTooManyCities:
+		return "it has more than " + std::to_string(MaxCities) + " cities besides the home city";
+	}
+	return "it cannot be read";
+}
+
+// After the judge's run-time error line, and after a verdict: the hints,
+// and for a run-time error the file, the cause and the status no verdict
+// has.
 static void
-atProgramEnd(uint8_t)
+atProgramEnd(uint8_t status)
 {
 	fflush(stdout);
+	if (!runEnded)
+		fprintf(stderr, "tripexplain: the problem file %s: %s; tripjudge stops there with run-time error %u and gives no verdict\n",
+		    problemPath, stopCause(status).c_str(), (unsigned)status);
 	printLineEndHints();
+	if (!runEnded)
+		hostExit(NoVerdict);
+}
+
+// Standard output for "-", as every tool reads "-" as standard input.
+static bool
+isStandardOutput(const char *path)
+{
+	return strcmp(path, "-") == 0;
 }
 
 static bool
 writeWhole(const char *path, const std::string &text)
 {
-	FILE *f = fopen(path, "w");
+	bool out = isStandardOutput(path);
+	const char *name = out ? "standard output" : path;
+	FILE *f = out ? stdout : fopen(path, "w");
 	if (f == nullptr) {
-		fprintf(stderr, "tripexplain: %s: %s\n", path, strerror(errno));
+		fprintf(stderr, "tripexplain: %s: %s\n", name, strerror(errno));
 		return false;
 	}
 	bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-	ok = fclose(f) == 0 && ok;
+	ok = (out ? fflush(f) : fclose(f)) == 0 && ok;
 	if (!ok)
-		fprintf(stderr, "tripexplain: %s: %s\n", path, strerror(errno));
+		fprintf(stderr, "tripexplain: %s: %s\n", name, strerror(errno));
 	return ok;
 }
 
@@ -93,10 +141,10 @@ main(int argc, char *argv[])
 	for (const CommandWord &w : words) {
 		if (w.Option == Operand)
 			paths.push_back(w.Value);
-		else if (w.Option == OptText && strcmp(w.Value, "utf8") != 0)
+		else if (w.Option == OptText && !textFormNamed(w.Value))
 			return refuseValue(tool, "text", w.Value);
 		else if (w.Option == OptText)
-			utf8 = true;
+			utf8 = textFormNamed(w.Value) == TextForm::Utf8;
 		else if (w.Option == OptSvg)
 			svgPath = w.Value;
 		else
@@ -104,12 +152,17 @@ main(int argc, char *argv[])
 	}
 	if (paths.size() != 3)
 		return refuseCommand(tool, "three files are needed (ANSWER OUTPUT PROBLEM), not " + std::to_string(paths.size()));
-	setReplayPaths(paths[0], paths[1], paths[2], utf8);
+	// A picture on standard output stands there alone, so that it can be
+	// kept as it comes.
+	bool pictureOut = (svgPath != nullptr && isStandardOutput(svgPath)) || (htmlPath != nullptr && isStandardOutput(htmlPath));
+	if (svgPath != nullptr && htmlPath != nullptr && isStandardOutput(svgPath) && isStandardOutput(htmlPath))
+		return refuseCommand(tool, "--svg and --html cannot both write to standard output");
+	problemPath = paths[2];
 
 	// With a page to write, the table is kept as well as printed.
 	char *table = nullptr;
 	size_t tableSize = 0;
-	FILE *out = htmlPath != nullptr ? open_memstream(&table, &tableSize) : stdout;
+	FILE *out = htmlPath != nullptr || pictureOut ? open_memstream(&table, &tableSize) : stdout;
 	if (out == nullptr) {
 		perror("tripexplain");
 		return CannotWrite;
@@ -117,35 +170,32 @@ main(int argc, char *argv[])
 	Explainer explain(out, outputLineEndsConsumed);
 
 	setProgramEndHook(atProgramEnd);
-	startTripRun();
-	bindTripFiles(bindByPath);
-	readProblemFile();
-	explain.showTest();
-	JuryCost = readJuryCost();
-	explain.showJuryCost(JuryCost);
-	Decision d = judgeOutput(explain);
-	closeFile(OutputFile);
 	Replay &replay = explain.replay();
-	for (TripFile f : { TripFile::Answer, TripFile::Output, TripFile::Problem })
-		replay.OpenFailure[(int)f] = openFailureText(f);
+	Decision d = replayByPaths(paths[0], paths[1], paths[2], utf8, explain, replay);
 	explain.showVerdict();
+	if (out != stdout) {
+		fclose(out);
+		if (!pictureOut)
+			fwrite(table, 1, tableSize, stdout);
+	}
 
 	bool written = true;
 	if (svgPath != nullptr)
 		written = writeWhole(svgPath, drawReplaySvg(replay));
 	if (htmlPath != nullptr) {
-		fclose(out);
-		fwrite(table, 1, tableSize, stdout);
-		FILE *page = fopen(htmlPath, "w");
+		bool toOut = isStandardOutput(htmlPath);
+		const char *name = toOut ? "standard output" : htmlPath;
+		FILE *page = toOut ? stdout : fopen(htmlPath, "w");
 		if (page == nullptr || !writeHtmlPage(page, drawReplaySvg(replay), std::string(table, tableSize))) {
-			fprintf(stderr, "tripexplain: %s: %s\n", htmlPath, strerror(errno));
+			fprintf(stderr, "tripexplain: %s: %s\n", name, strerror(errno));
 			written = false;
 		}
-		if (page != nullptr && fclose(page) != 0)
+		if (page != nullptr && (toOut ? fflush(page) : fclose(page)) != 0)
 			written = false;
-		free(table);
 	}
+	free(table);
 	// The hints follow from the end hook, as after a run-time error.
+	runEnded = true;
 	if (!written)
 		endProgram(CannotWrite);
 	endProgram(verdictCode(d.V));

@@ -47,6 +47,9 @@ public:
 
 	ReplayRecorder(Replay &r, int (*lineOf)()) : r_(r), lineOf_(lineOf) {}
 
+	// The test and the jury's cost are the judge's own variables.
+	void testRead() {}
+	void juryCostRead(int32_t) {}
 	void claimedCostRead(int32_t claimed);
 	void legLineStarts(int leg);
 	void legReplayed(const LegStep &step);

@@ -1,4 +1,6 @@
-// The bytes as a person reads them, and text made safe for XML.
+// Text for the replay's words and picture: printf into a string, and XML's
+// escapes. (Showing the judge's bytes to people is shownbytes', in
+// common/textconv.)
 
 #include "shown.h"
 

@@ -1,15 +1,6 @@
 #include "problemcommand.h"
 
-#include <cstring>
 #include <vector>
-
-std::optional<TextForm>
-textFormNamed(const char *word)
-{
-	if (strcmp(word, "utf8") == 0)
-		return TextForm::Utf8;
-	return std::nullopt;
-}
 
 std::optional<int>
 readProblemCommand(int argc, char **argv, const ToolCommand &tool, std::initializer_list<ToolFlag> flags,

@@ -1,5 +1,5 @@
 // The command line of a jury's tool that reads one trip test: --help,
-// --version, --text utf8, the tool's own flags and at most one PROBLEM,
+// --version, --text utf8|cp866, the tool's own flags and at most one PROBLEM,
 // read in the order given. tripcheck and tripsolve share it, so that they
 // take and refuse the same words with the same messages.
 #ifndef JURY_CLI_PROBLEMCOMMAND_H
@@ -22,10 +22,6 @@ struct ProblemCommand {
 	bool FormGiven = false;		// --text was on the command line
 	const char *Problem = nullptr;	// none given
 };
-
-// Reads the words that --text takes: "utf8". Returns the form, or nothing
-// for another word.
-std::optional<TextForm> textFormNamed(const char *word);
 
 // Reads argv into command. Returns the exit status to end with at once:
 // 0 after --help or --version has been printed, UsageError after a word

@@ -43,7 +43,7 @@ private:
 		if (Report.FaultCount++ < ListedFaults)
 			Report.Faults.push_back({ line, text });
 	}
-	void scanUtf8();
+	size_t scanUtf8();
 	void splitLines(const std::string &text);
 	void checkLineBytes(const Line &l);
 	void parseStructure();
@@ -151,10 +151,14 @@ checkProblem(const std::string &bytes, TextForm form)
 CheckReport
 Checker::run()
 {
+	size_t cut = 0;
 	if (Form == TextForm::Utf8)
-		scanUtf8();
+		cut = scanUtf8();
 	std::string text = judgeTextOf(Bytes, Form);
-	splitLines(text);
+	// A character cut by the file's end after the last line end has been
+	// told; it makes no line of its own. The judge's reader below reads
+	// every byte.
+	splitLines(text.substr(0, text.size() - cut));
 	for (const Line &l : Lines)
 		checkLineBytes(l);
 	parseStructure();
@@ -166,10 +170,27 @@ Checker::run()
 	return Report;
 }
 
+// The bytes of a UTF-8 character that the end of b[0..n) cuts, or 0: a lead
+// byte with fewer continuation bytes after it than it needs, and nothing
+// else.
+static size_t
+cutCharacter(const uint8_t *b, size_t n)
+{
+	size_t needed = b[0] >= 0xC2 && b[0] <= 0xDF ? 2 : b[0] >= 0xE0 && b[0] <= 0xEF ? 3 : b[0] >= 0xF0 && b[0] <= 0xF4 ? 4 : 0;
+	if (n >= needed)
+		return 0;
+	for (size_t i = 1; i < n; i++)
+		if ((b[i] & 0xC0) != 0x80)
+			return 0;
+	return n;
+}
+
 // UTF-8 faults that the conversion would pass over: bytes that are no UTF-8,
 // characters that code page 866 lacks, a CR, a byte-order mark. One fault of
-// each kind a line is enough.
-void
+// each kind a line is enough. Lines end at LF alone: a CR is a fault, not a
+// line end. Returns the bytes of a character that the file's end cuts after
+// the last line end (a fault of its own, and no line), else 0.
+size_t
 Checker::scanUtf8()
 {
 	int line = 1;
@@ -197,8 +218,6 @@ Checker::scanUtf8()
 				fault(line, std::string("a CR: lines end in LF alone"));
 			cr = true;
 			i++;
-			if (i < n && b[i] != LF)
-				newLine();
 			continue;
 		}
 		if (c < 0x80) {
@@ -208,6 +227,14 @@ Checker::scanUtf8()
 		// A sequence as the conversion takes it.
 		uint32_t cp;
 		size_t len = utf8SequenceAt(b + i, n - i, &cp);
+		size_t cut = len == 0 ? cutCharacter(b + i, n - i) : 0;
+		if (cut > 0 && (i == 0 || b[i - 1] == LF)) {
+			std::string bytes;
+			for (size_t k = 0; k < cut; k++)
+				bytes += " 0x" + hex2(b[i + k]);
+			fault(line, "the file ends inside a UTF-8 character, after its byte" + std::string(cut > 1 ? "s" : "") + bytes);
+			return cut;
+		}
 		if (len == 0) {
 			if (!badByte)
 				fault(line, "the byte 0x" + hex2(c) + " is no UTF-8");
@@ -225,9 +252,12 @@ Checker::scanUtf8()
 		}
 		i += len;
 	}
+	return 0;
 }
 
-// Lines end at CR LF; a CR or an LF alone ends one too, as a fault.
+// Lines end at CR LF; a CR or an LF alone ends one too, as a fault. In
+// UTF-8 lines end at LF alone (here CR LF, converted): a CR that was there is
+// no line end, and is left out of the line, as the scan has told it.
 void
 Checker::splitLines(const std::string &text)
 {
@@ -242,10 +272,11 @@ Checker::splitLines(const std::string &text)
 		}
 		if (c == CR && i + 1 < n && text[i + 1] == (char)LF) {
 			i++;
+		} else if (c == CR && Form == TextForm::Utf8) {
+			continue;
 		} else if (c == LF) {
 			fault(number, std::string("the line ends in LF alone: lines end in ") + lineEndName(Form));
-		} else if (Form == TextForm::Judge) {
-			// In UTF-8 the CR has been told already.
+		} else {
 			fault(number, "the line ends in CR alone: lines end in CR LF");
 		}
 		Lines.push_back({ number++, current });

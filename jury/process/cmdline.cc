@@ -3,21 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-
-std::string
-optionFault(int result, int argc, char *const argv[], int optind, int optopt)
-{
-	// getopt_long has moved past the word it stopped at.
-	std::string word = (optind >= 1 && optind <= argc) ? argv[optind - 1] : "";
-	if (word.compare(0, 2, "--") == 0)
-		word = word.substr(0, word.find('='));
-	else if (optopt != 0)
-		word = std::string("-") + (char)optopt;
-	if (result == ':')
-		return word + " needs a value";
-	return "unknown option " + word;
-}
 
 bool
 parseCount(const char *text, uint64_t low, uint64_t high, uint64_t &value)

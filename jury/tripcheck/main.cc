@@ -17,7 +17,7 @@
 
 static constexpr int Valid = 0, Invalid = 1, Unreadable = 2;
 
-static const char Usage[] = "Usage: tripcheck [--text utf8] [PROBLEM]\n";
+static const char Usage[] = "Usage: tripcheck [--text utf8|cp866 (default cp866)] [PROBLEM]\n";
 
 static void
 printHelp()
@@ -26,8 +26,9 @@ printHelp()
 	fputs("Checks that the trip test PROBLEM (standard input when it is missing or \"-\")\n"
 	      "is well formed, and lists every fault with its line and what tripjudge would\n"
 	      "make of the file.\n"
-	      "  --text utf8  PROBLEM is in UTF-8 with LF line ends (otherwise code page 866\n"
-	      "               with CR LF, as tripjudge reads)\n"
+	      "  --text utf8   PROBLEM is in UTF-8 with LF line ends\n"
+	      "  --text cp866  PROBLEM is in code page 866 with CR LF, as tripjudge reads\n"
+	      "                (the default)\n"
 	      "  --help, --version\n"
 	      "A file of more than 1048576 bytes (1 MiB) is invalid unread; at most 100 faults\n"
 	      "are listed, and the others counted.\n"

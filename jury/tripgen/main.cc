@@ -22,7 +22,7 @@ static constexpr int Done = 0, CannotWrite = 2;
 
 static const char Usage[] = "Usage: tripgen --seed S [--cities N] [--density P] [--few-days P] [--price LO-HI]\n"
 		     "               [--day-cost LO-HI] [--work-days LO-HI] [--names latin|cyrillic|mixed]\n"
-		     "               [--text utf8]\n";
+		     "               [--text utf8|cp866 (default cp866)]\n";
 
 static void
 printHelp()
@@ -39,7 +39,8 @@ printHelp()
 	      "  --day-cost LO-HI   cost of a day in a city, 0 to 32767 (0-100)\n"
 	      "  --work-days LO-HI  working days in a city, 0 to 177 (0-5)\n"
 	      "  --names SCRIPT     latin, cyrillic or mixed (mixed)\n"
-	      "  --text utf8        UTF-8 with LF line ends (otherwise code page 866 with CR LF)\n"
+	      "  --text utf8        UTF-8 with LF line ends\n"
+	      "  --text cp866       code page 866 with CR LF, as tripjudge reads (the default)\n"
 	      "  --help, --version\n"
 	      "Exit status: 0 the test is written, 2 it cannot be written, 64 the command line\n"
 	      "is wrong.\n", stdout);

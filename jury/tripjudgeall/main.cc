@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <getopt.h>
 #include <map>
 #include <unistd.h>
 
 #include "cmdline.h"
+#include "commandline.h"
 #include "exits.h"
 #include "files.h"
 #include "judge.h"
@@ -51,13 +51,6 @@ printHelp()
 }
 
 static int
-usageError(const std::string &message)
-{
-	fprintf(stderr, "tripjudgeall: %s\n%s", message.c_str(), Usage);
-	return EXIT_USAGE;
-}
-
-static int
 cannotRun(const std::string &message)
 {
 	fprintf(stderr, "tripjudgeall: %s\n", message.c_str());
@@ -88,39 +81,25 @@ struct Setup {
 
 } // namespace
 
+static const ToolCommand Tool = { "tripjudgeall", JUDGES_VERSION, Usage, printHelp };
+
+// Reads the command line; -1 when the run goes on, else the exit status.
 static int
-parseCommandLine(int argc, char *argv[], double &timeLimit, std::string &html)
+parseCommandLine(int argc, char *argv[], double &timeLimit, std::string &html, std::vector<char *> &operands)
 {
-	static const option options[] = {
-		{ "time-limit", required_argument, nullptr, 't' },
-		{ "html", required_argument, nullptr, 'H' },
-		{ "help", no_argument, nullptr, 'h' },
-		{ "version", no_argument, nullptr, 'v' },
-		{ nullptr, 0, nullptr, 0 },
-	};
-	opterr = 0;
-	int c;
-	while ((c = getopt_long(argc, argv, ":", options, nullptr)) != -1) {
-		switch (c) {
-		case 't':
-			if (!parseSeconds(optarg, timeLimit))
-				return usageError(std::string("bad value for --time-limit: ") + optarg);
-			break;
-		case 'H':
-			html = optarg;
-			break;
-		case 'h':
-			printHelp();
-			return EXIT_AGREE;
-		case 'v':
-			printf("tripjudgeall %s\n", JUDGES_VERSION);
-			return EXIT_AGREE;
-		default:
-			return usageError(optionFault(c, argc, argv, optind, optopt));
-		}
+	std::vector<CommandWord> words;
+	if (std::optional<int> end = readCommandWords(argc, argv, Tool, { { "time-limit", true }, { "html", true } }, words))
+		return *end;
+	for (const CommandWord &w : words) {
+		if (w.Option == Operand)
+			operands.push_back(const_cast<char *>(w.Value));
+		else if (w.Option == 1)
+			html = w.Value;
+		else if (!parseSeconds(w.Value, timeLimit))
+			return refuseValue(Tool, "time-limit", w.Value);
 	}
-	if (optind >= argc)
-		return usageError("no package");
+	if (operands.empty())
+		return refuseCommand(Tool, "no package");
 	return -1;
 }
 
@@ -525,7 +504,8 @@ main(int argc, char *argv[])
 {
 	double timeLimit = 0;
 	Setup setup;
-	int status = parseCommandLine(argc, argv, timeLimit, setup.Html);
+	std::vector<char *> operands;
+	int status = parseCommandLine(argc, argv, timeLimit, setup.Html, operands);
 	if (status >= 0)
 		return status;
 	if (!setup.Html.empty()) {
@@ -536,15 +516,15 @@ main(int argc, char *argv[])
 		close(fd);
 		setup.Explain = findTool("tripexplain", argc > 0 ? argv[0] : nullptr);
 	}
-	setup.Package = realPath(argv[optind]);
+	setup.Package = realPath(operands[0]);
 	if (!isDirectory(setup.Package))
-		return cannotRun(std::string(argv[optind]) + ": no such package directory");
+		return cannotRun(std::string(operands[0]) + ": no such package directory");
 	std::string error;
 	setup.Scratch = makeScratch("tripjudgeall", error);
 	if (setup.Scratch.empty())
 		return cannotRun(error);
 	catchInterrupts();
-	status = run(setup, timeLimit, argv + optind + 1, argc - optind - 1);
+	status = run(setup, timeLimit, operands.data() + 1, (int)operands.size() - 1);
 	removeTree(setup.Scratch);
 	return status;
 }

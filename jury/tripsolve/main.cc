@@ -27,7 +27,7 @@
 
 static constexpr int Solved = 0, NoItinerary = 1, NotATest = 2;
 
-static const char Usage[] = "Usage: tripsolve [--itinerary] [--text utf8] PROBLEM\n";
+static const char Usage[] = "Usage: tripsolve [--itinerary] [--text utf8|cp866 (default cp866)] PROBLEM\n";
 
 static void
 printHelp()
@@ -37,8 +37,9 @@ printHelp()
 	      "input) and a line end: the jury's answer file.\n"
 	      "  --itinerary  print a whole contestant's output of that cost instead: the cost,\n"
 	      "               then one leg a line, a city's name, a blank and the day\n"
-	      "  --text utf8  PROBLEM is in UTF-8 with LF line ends, and so is the output\n"
-	      "               (otherwise code page 866 with CR LF, as tripjudge reads)\n"
+	      "  --text utf8   PROBLEM is in UTF-8 with LF line ends, and so is the output\n"
+	      "  --text cp866  both are in code page 866 with CR LF, as tripjudge reads\n"
+	      "                (the default)\n"
 	      "  --help, --version\n"
 	      "A file of more than 1048576 bytes (1 MiB) is no test and is not read.\n"
 	      "Exit status: 0 solved, 1 no itinerary exists, 2 PROBLEM cannot be read or is not\n"

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <getopt.h>
 #include <unistd.h>
 
 #include "cmdline.h"
+#include "commandline.h"
 #include "exits.h"
 #include "files.h"
 #include "process.h"
@@ -18,8 +18,8 @@
 #include "stress.h"
 
 static const char Usage[] =
-    "Usage: tripstress [--seed N] [--count N] [--text utf8|cp866] [--time-limit S]\n"
-    "                  [--keep DIR] [tripgen options] -- COMMAND [ARG...]\n";
+    "Usage: tripstress [--seed N] [--count N] [--text utf8|cp866 (default utf8)]\n"
+    "                  [--time-limit S] [--keep DIR] [tripgen options] -- COMMAND [ARG...]\n";
 
 static void
 printHelp()
@@ -45,13 +45,6 @@ printHelp()
 	    stdout);
 }
 
-static int
-usageError(const std::string &message)
-{
-	fprintf(stderr, "tripstress: %s\n%s", message.c_str(), Usage);
-	return EXIT_USAGE;
-}
-
 namespace {
 
 struct StressRun {
@@ -63,72 +56,58 @@ struct StressRun {
 
 } // namespace
 
-// The tripgen options that tripstress passes on, each with a value.
-static const option Options[] = {
-	{ "seed", required_argument, nullptr, 's' },
-	{ "count", required_argument, nullptr, 'n' },
-	{ "text", required_argument, nullptr, 't' },
-	{ "time-limit", required_argument, nullptr, 'l' },
-	{ "keep", required_argument, nullptr, 'k' },
-	{ "cities", required_argument, nullptr, 'g' },
-	{ "density", required_argument, nullptr, 'g' },
-	{ "few-days", required_argument, nullptr, 'g' },
-	{ "price", required_argument, nullptr, 'g' },
-	{ "day-cost", required_argument, nullptr, 'g' },
-	{ "work-days", required_argument, nullptr, 'g' },
-	{ "names", required_argument, nullptr, 'g' },
-	{ "help", no_argument, nullptr, 'h' },
-	{ "version", no_argument, nullptr, 'v' },
-	{ nullptr, 0, nullptr, 0 },
-};
+static const ToolCommand Tool = { "tripstress", JUDGES_VERSION, Usage, printHelp, true };
+
+// tripstress's own options, then the tripgen options it passes on, each
+// with a value.
+enum { OptSeed, OptCount, OptText, OptTimeLimit, OptKeep, FirstGenOption };
+static const std::vector<OptionRule> Options = { { "seed", true }, { "count", true }, { "text", true },
+	{ "time-limit", true }, { "keep", true }, { "cities", true }, { "density", true }, { "few-days", true },
+	{ "price", true }, { "day-cost", true }, { "work-days", true }, { "names", true } };
 
 // Reads the command line; -1 when the run goes on, else the exit status.
+// The first operand ends the options: the candidate's own options after
+// its name are never ours.
 static int
 parseCommandLine(int argc, char *argv[], StressRun &run, StressSetup &setup)
 {
-	opterr = 0;
-	int index = 0, c;
-	// "+": the candidate's own options after its name are never ours.
-	while ((c = getopt_long(argc, argv, "+:", Options, &index)) != -1) {
-		const char *name = c == '?' || c == ':' ? nullptr : Options[index].name;
-		switch (c) {
-		case 's':
-			if (!parseCount(optarg, 0, UINT64_MAX, run.Seed))
-				return usageError(std::string("bad value for --seed: ") + optarg);
+	std::vector<CommandWord> words;
+	if (std::optional<int> end = readCommandWords(argc, argv, Tool, Options, words))
+		return *end;
+	for (const CommandWord &w : words) {
+		const char *name = w.Option == Operand ? nullptr : Options[(size_t)w.Option].Name;
+		bool fits = true;
+		switch (w.Option) {
+		case Operand:
+			setup.Candidate.push_back(w.Value);
 			break;
-		case 'n':
-			if (!parseCount(optarg, 1, UINT64_MAX, run.Count))
-				return usageError(std::string("bad value for --count: ") + optarg);
+		case OptSeed:
+			fits = parseCount(w.Value, 0, UINT64_MAX, run.Seed);
 			break;
-		case 't':
-			if (strcmp(optarg, "utf8") != 0 && strcmp(optarg, "cp866") != 0)
-				return usageError(std::string("bad value for --text: ") + optarg);
-			setup.Utf8 = strcmp(optarg, "utf8") == 0;
+		case OptCount:
+			fits = parseCount(w.Value, 1, UINT64_MAX, run.Count);
 			break;
-		case 'l':
-			if (!parseSeconds(optarg, setup.TimeLimit))
-				return usageError(std::string("bad value for --time-limit: ") + optarg);
+		case OptText: {
+			std::optional<TextForm> form = textFormNamed(w.Value);
+			fits = form.has_value();
+			setup.Utf8 = form == TextForm::Utf8;
 			break;
-		case 'k':
-			run.Keep = optarg;
-			break;
-		case 'g':
-			setGenOption(run.Gen, std::string("--") + name, optarg);
-			run.CitiesGiven |= strcmp(name, "cities") == 0;
-			break;
-		case 'h':
-			printHelp();
-			return EXIT_PASSED;
-		case 'v':
-			printf("tripstress %s\n", JUDGES_VERSION);
-			return EXIT_PASSED;
-		default:
-			return usageError(optionFault(c, argc, argv, optind, optopt));
 		}
+		case OptTimeLimit:
+			fits = parseSeconds(w.Value, setup.TimeLimit);
+			break;
+		case OptKeep:
+			run.Keep = w.Value;
+			break;
+		default:
+			setGenOption(run.Gen, std::string("--") + name, w.Value);
+			run.CitiesGiven |= strcmp(name, "cities") == 0;
+		}
+		if (!fits)
+			return refuseValue(Tool, name, w.Value);
 	}
-	if (optind >= argc)
-		return usageError("no candidate command (it follows --)");
-	setup.Candidate.assign(argv + optind, argv + argc);
+	if (setup.Candidate.empty())
+		return refuseCommand(Tool, "no candidate command (it follows --)");
 	return -1;
 }
 
@@ -267,7 +246,7 @@ stress(const StressRun &run, const StressSetup &setup)
 			// What tripgen refuses on its command line is the jury's
 			// command line.
 			if (refused)
-				return usageError(error);
+				return refuseCommand(Tool, error);
 			fprintf(stderr, "tripstress: %s\n", error.c_str());
 			return EXIT_CANNOT_RUN;
 		}

@@ -155,6 +155,8 @@ template <class Observer>
 constexpr bool replaysPastClaim = ReplaysPastClaimOf<Observer>::value;
 
 struct QuietObserver {
+	void testRead() {}
+	void juryCostRead(int32_t) {}
 	void claimedCostRead(int32_t) {}
 	void legLineStarts(int) {}
 	void legReplayed(const LegStep &) {}
@@ -281,6 +283,27 @@ judgeOutput(Observer &watch)
 	if (Total == ClaimedCost)
 		return decide(Verdict::Ok, Reason::CostMatches, 0);
 	return decide(Verdict::WrongAnswer, Reason::CostDiffers, 0);
+}
+
+// The judging's steps in their order, written once for tripjudge's run and
+// for every replay (tripreplay, tripexplain): the program frame and the
+// tables, the files named by bind, the problem file (a broken one ends the
+// program here with the judge's run-time error, before any other file is
+// touched), the jury's cost, then the output judged. Beside judgeOutput's
+// calls the observer is told testRead() once the problem file is read and
+// juryCostRead(cost) once the jury's cost is: tripjudge creates its verdict
+// file there, tripexplain shows the test and the cost.
+template <class Observer>
+Decision
+judgeSteps(void (*bind)(TextFile &, TripFile), Observer &watch)
+{
+	startTripRun();
+	bindTripFiles(bind);
+	readProblemFile();
+	watch.testRead();
+	JuryCost = readJuryCost();
+	watch.juryCostRead(JuryCost);
+	return judgeOutput(watch);
 }
 
 #endif

@@ -1,23 +1,27 @@
-// tripjudge's run as the steps that make it, in their order. A broken
-// problem file stops the run inside readProblemFile, before any other file
-// is touched; a failure of the answer or the output file only latches and
-// becomes the verdict.
+// tripjudge's run: the judging's steps (judgeSteps) with an observer that
+// watches nothing but creates the verdict file once the jury's cost is
+// read, before the output file is opened. A broken problem file stops the
+// run inside the problem file's reading, before any other file is touched;
+// a failure of the answer or the output file only latches and becomes the
+// verdict.
 
 #include "run.h"
 
 #include "itinerary.h"
-#include "routenet.h"
 #include "verdictfile.h"
+
+namespace {
+
+struct VerdictFileCreator : QuietObserver {
+	void juryCostRead(int32_t) { createVerdictFile(); }
+};
+
+} // namespace
 
 void
 runTripJudge()
 {
-	startTripRun();
-	bindTripFiles(bindByArgument);
-	readProblemFile();
-	JuryCost = readJuryCost();
-	createVerdictFile();
-	QuietObserver quiet;
-	Decision d = judgeOutput(quiet);
+	VerdictFileCreator watch;
+	Decision d = judgeSteps(bindByArgument, watch);
 	recordVerdict(d.V);
 }

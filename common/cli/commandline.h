@@ -1,15 +1,18 @@
-// The command-line convention of the jury's tools and of tripexplain: long
-// options spelt in full, "--opt value" or "--opt=value", "--" ending the
-// options, --help on standard output and --version, both with status 0,
-// and every refusal a message naming the word at fault, the usage on
-// standard error and status 64. getopt_long reads the words; this reader
-// hands them to the tool in the order given, which judges their values.
-#ifndef JURY_CLI_COMMANDLINE_H
-#define JURY_CLI_COMMANDLINE_H
+// The command line of every tool around the judges (the jury's tools,
+// tripexplain and judgebridge): long options spelt in full, "--opt value"
+// or "--opt=value", "--" ending the options, --help (or -h) on standard
+// output and --version, both with status 0, and every refusal a message
+// naming the word at fault, the usage on standard error and status 64.
+// getopt_long reads the words; this reader hands them to the tool in the
+// order given, which judges their values.
+#ifndef COMMON_CLI_COMMANDLINE_H
+#define COMMON_CLI_COMMANDLINE_H
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "judgetext.h"
 
 // The exit status of a refused command line, the same in every tool
 // (EX_USAGE of the BSD sysexits).
@@ -21,6 +24,9 @@ struct ToolCommand {
 	const char *Version;	// for --version
 	const char *Usage;	// "Usage: ..." lines, written to standard error after a refusal
 	void (*PrintHelp)();	// --help
+	// The first operand ends the options: it and every word after it are
+	// operands (a command to run, a protocol's own words), options or not.
+	bool OperandEndsOptions = false;
 };
 
 // One of the tool's own options.
@@ -50,5 +56,10 @@ int refuseCommand(const ToolCommand &tool, const std::string &why);
 
 // Reports a value the option does not take; returns UsageError.
 int refuseValue(const ToolCommand &tool, const char *option, const char *value);
+
+// The words that --text takes in every tool: "utf8" (UTF-8 with LF line
+// ends) and "cp866" (the judges' own text: code page 866 with CR LF).
+// Returns the form, or nothing for another word.
+std::optional<TextForm> textFormNamed(const char *word);
 
 #endif

@@ -1,6 +1,7 @@
 // getopt_long in its in-order mode (the "-" of the option string hands over
 // each operand where it stands, so that a fault is told at the first word
-// that has one; the ":" makes a missing value a code of its own). Its own
+// that has one), or, where the first operand ends the options, stopping
+// there ("+"); the ":" makes a missing value a code of its own. Its own
 // messages are off: the tool says what is wrong in the system's words.
 // getopt_long would also take an abbreviation such as --hel; a tool takes
 // an option by its whole name only, so that every script spells a command
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
+#include <string_view>
 
 static constexpr int Help = 256, Version = 257, FirstOwn = 258;
 // getopt_long's code for a word that is no option, with "-" first in the
@@ -59,13 +61,21 @@ readCommandWords(int argc, char **argv, const ToolCommand &tool, const std::vect
 		    FirstOwn + (int)(&o - own.data()) });
 	options.push_back({ nullptr, 0, nullptr, 0 });
 
+	// -h is --help's one short form.
+	const char *optionString = tool.OperandEndsOptions ? "+:h" : "-:h";
 	opterr = 0;
 	optind = 0;	// glibc: start afresh
 	for (;;) {
 		int at = optind == 0 ? 1 : optind;
-		int c = getopt_long(argc, argv, "-:", options.data(), nullptr);
+		int c = getopt_long(argc, argv, optionString, options.data(), nullptr);
 		if (c == -1)
 			break;
+		if (c == 'h') {
+			if (std::string_view(argv[at]) != "-h")	// in a cluster such as -hx
+				return refuseCommand(tool, std::string("unknown option ") + argv[at]);
+			tool.PrintHelp();
+			return 0;
+		}
 		if (c == OperandCode) {
 			words.push_back({ Operand, optarg });
 			continue;
@@ -100,5 +110,15 @@ readCommandWords(int argc, char **argv, const ToolCommand &tool, const std::vect
 	// What follows "--" is operands all.
 	for (int i = optind; i < argc; i++)
 		words.push_back({ Operand, argv[i] });
+	return std::nullopt;
+}
+
+std::optional<TextForm>
+textFormNamed(const char *word)
+{
+	if (strcmp(word, "utf8") == 0)
+		return TextForm::Utf8;
+	if (strcmp(word, "cp866") == 0)
+		return TextForm::Judge;
 	return std::nullopt;
 }
