@@ -2,11 +2,25 @@
 // manager "checker" into the sandbox where it runs it, so judgebridge and
 // tripjudge travel inside it: scripts/package-format appends them to this
 // launcher, with a trailer that gives their sizes. Run as CMS runs a checker
-// (checker input correct_output contestant_output), it writes both into a
-// private directory, runs judgebridge --text utf8 cms tripjudge there with
-// the same arguments, removes them and ends as judgebridge ended. Its own
-// failures are CMS's checker failures: a message and exit status 1, no
-// outcome.
+// (checker input correct_output contestant_output), it runs
+// judgebridge --text utf8 --admin-message cms tripjudge with the same
+// arguments and ends as judgebridge ended: the contestant's line as the
+// bridge gives it, the jury's reason as CMS's text for administrators.
+//
+// The two programs are run without being written anywhere: each is copied
+// into an anonymous memory file (memfd_create) and the bridge is started
+// from its descriptor; tripjudge's descriptor is left open to the bridge,
+// which finds it there (judgebridge/self.cc). So an evaluation writes no
+// file, a killed one leaves none, and a TMPDIR, /tmp or working directory
+// mounted noexec does not matter. Where the kernel refuses to run a memory
+// file (no memfd_create, or vm.memfd_noexec), the programs are written
+// into a private folder in the first place of $TMPDIR, /tmp and the current
+// directory that allows programs to run, opened, and the folder removed
+// before either runs: they are then run from their descriptors as well, so
+// even then nothing outlives the start.
+//
+// Its own failures are CMS's checker failures: a message and exit status
+// 1, no outcome.
 
 #include <cerrno>
 #include <cstdint>
@@ -15,12 +29,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "payload.h"
+
+extern char **environ;
 
 static constexpr int Failed = 1;
 
@@ -80,6 +98,7 @@ struct Program {
 	const char *Name;
 	off_t At;
 	uint64_t Size;
+	int Fd;		// the program to run, read-only
 };
 
 // Where the two programs lie: just before the trailer, judgebridge first.
@@ -103,113 +122,205 @@ findPrograms(int self, Program &bridge, Program &judge)
 	judge.At = (off_t)(bridge.At + (off_t)bridge.Size);
 }
 
-static std::string dir;
-
-static void
-removeDir()
+// Copies the program's bytes from the launcher's file into fd; errno tells
+// why not.
+static bool
+copyProgram(int self, const Program &p, int fd)
 {
-	for (const char *name : { "judgebridge", "tripjudge" })
-		unlink((dir + "/" + name).c_str());
-	rmdir(dir.c_str());
-}
-
-static void
-makeDir()
-{
-	const char *tmp = getenv("TMPDIR");
-	int firstErr = 0;
-	for (const char *parent : { tmp, "/tmp", "." }) {
-		if (parent == nullptr || *parent == '\0')
-			continue;
-		std::string path = std::string(parent) + "/cmschecker.XXXXXX";
-		if (mkdtemp(path.data()) != nullptr) {
-			dir = path;
-			return;
-		}
-		if (firstErr == 0)
-			firstErr = errno;
-	}
-	fail(reason("cannot make a private directory in $TMPDIR, /tmp or the current directory", firstErr));
-}
-
-static void
-writeProgram(int self, const Program &p)
-{
-	std::string path = dir + "/" + p.Name;
-	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-	if (fd < 0) {
-		int err = errno;
-		removeDir();
-		fail(reason("cannot write " + path, err));
-	}
 	static uint8_t buf[64 * 1024];
 	uint64_t left = p.Size;
 	off_t at = p.At;
 	while (left > 0) {
 		size_t n = left < sizeof buf ? (size_t)left : sizeof buf;
-		bool ok = readAt(self, buf, n, at);
-		for (size_t done = 0; ok && done < n;) {
+		if (!readAt(self, buf, n, at)) {
+			if (errno == 0)
+				errno = EIO;
+			return false;
+		}
+		for (size_t done = 0; done < n;) {
 			ssize_t w = write(fd, buf + done, n - done);
 			if (w < 0 && errno == EINTR)
 				continue;
-			ok = w > 0;
-			if (ok)
-				done += (size_t)w;
-		}
-		if (!ok) {
-			int err = errno;
-			close(fd);
-			removeDir();
-			fail(reason("cannot write " + path, err));
+			if (w <= 0)
+				return false;
+			done += (size_t)w;
 		}
 		left -= n;
 		at += (off_t)n;
 	}
-	if (close(fd) != 0) {
+	return true;
+}
+
+// judgebridge's descriptor is closed on exec (the bridge runs from it all
+// the same); tripjudge's is inherited, for the bridge to find.
+static int
+descriptorFlags(const Program &p)
+{
+	return strcmp(p.Name, "judgebridge") == 0 ? FD_CLOEXEC : 0;
+}
+
+// The program in an anonymous memory file; -1 where the kernel has none.
+static int
+inMemory(int self, const Program &p)
+{
+#ifdef MFD_CLOEXEC
+	int fd = memfd_create(p.Name, 0);
+	if (fd < 0)
+		return -1;
+	if (!copyProgram(self, p, fd)) {
 		int err = errno;
-		removeDir();
-		fail(reason("cannot write " + path, err));
+		close(fd);
+		fail(reason(std::string("cannot copy ") + p.Name + " into memory", err));
 	}
+	fcntl(fd, F_SETFD, descriptorFlags(p));
+	return fd;
+#else
+	(void)self;
+	(void)p;
+	errno = ENOSYS;
+	return -1;
+#endif
+}
+
+// A place where a program may be written and run: not mounted noexec.
+static bool
+allowsPrograms(const char *dir)
+{
+	struct statvfs vfs;
+	return statvfs(dir, &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) == 0;
+}
+
+// The fallback: both programs written into a private folder, reopened
+// read-only (a file open for writing cannot run), and the folder removed at
+// once; the descriptors keep the files.
+static void
+throughFolder(int self, Program &bridge, Program &judge)
+{
+	int firstErr = 0;
+	std::string dir;
+	const char *tmp = getenv("TMPDIR");
+	for (const char *parent : { tmp, "/tmp", "." }) {
+		if (parent == nullptr || *parent == '\0' || !allowsPrograms(parent))
+			continue;
+		std::string path = std::string(parent) + "/cmschecker.XXXXXX";
+		if (mkdtemp(path.data()) != nullptr) {
+			dir = path;
+			break;
+		}
+		if (firstErr == 0)
+			firstErr = errno;
+	}
+	if (dir.empty())
+		fail(firstErr != 0 ? reason("cannot make a private directory in $TMPDIR, /tmp or the current directory", firstErr)
+				   : "no memory file can run here, and $TMPDIR, /tmp and the current directory do not allow programs to run");
+	std::string why;
+	for (Program *p : { &bridge, &judge }) {
+		std::string path = dir + "/" + p->Name;
+		int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+		bool ok = fd >= 0 && copyProgram(self, *p, fd);
+		int err = errno;
+		if (fd >= 0 && close(fd) != 0 && ok) {
+			ok = false;
+			err = errno;
+		}
+		if (ok) {
+			p->Fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+			ok = p->Fd >= 0;
+			err = errno;
+		}
+		if (!ok) {
+			why = reason("cannot write " + path, err);
+			break;
+		}
+		fcntl(p->Fd, F_SETFD, descriptorFlags(*p));
+	}
+	for (const char *name : { "judgebridge", "tripjudge" })
+		unlink((dir + "/" + name).c_str());
+	rmdir(dir.c_str());
+	if (!why.empty())
+		fail(why);
+}
+
+// Starts the bridge from its descriptor. The child tells why its exec
+// failed through a pipe closed on exec: nothing read means it runs.
+static pid_t
+startBridge(const Program &bridge, char *const args[], int &execErr)
+{
+	int ends[2];
+	if (pipe2(ends, O_CLOEXEC) != 0)
+		fail(reason("cannot make a pipe", errno));
+	fflush(nullptr);
+	pid_t pid = fork();
+	if (pid < 0)
+		fail(reason("cannot start judgebridge", errno));
+	if (pid == 0) {
+		close(ends[0]);
+		fexecve(bridge.Fd, args, environ);
+		int err = errno;
+		(void)!write(ends[1], &err, sizeof err);
+		_exit(127);
+	}
+	close(ends[1]);
+	execErr = 0;
+	ssize_t n;
+	while ((n = read(ends[0], &execErr, sizeof execErr)) < 0 && errno == EINTR)
+		;
+	if (n != (ssize_t)sizeof execErr)
+		execErr = 0;
+	close(ends[0]);
+	return pid;
+}
+
+static int
+waitFor(pid_t pid)
+{
+	int status;
+	while (waitpid(pid, &status, 0) < 0) {
+		if (errno != EINTR)
+			fail(reason("cannot wait for judgebridge", errno));
+	}
+	return status;
 }
 
 int
 main(int argc, char *argv[])
 {
 	int self = openSelf(argc > 0 ? argv[0] : nullptr);
-	Program bridge{ "judgebridge", 0, 0 }, judge{ "tripjudge", 0, 0 };
+	Program bridge{ "judgebridge", 0, 0, -1 }, judge{ "tripjudge", 0, 0, -1 };
 	findPrograms(self, bridge, judge);
-	makeDir();
-	writeProgram(self, bridge);
-	writeProgram(self, judge);
-	close(self);
 
-	std::string program = dir + "/judgebridge";
-	std::vector<char *> args = { (char *)"judgebridge", (char *)"--text", (char *)"utf8",
+	std::vector<char *> args = { (char *)"judgebridge", (char *)"--text", (char *)"utf8", (char *)"--admin-message",
 		(char *)"cms", (char *)"tripjudge" };
 	for (int i = 1; i < argc; i++)
 		args.push_back(argv[i]);
 	args.push_back(nullptr);
-	fflush(nullptr);
-	pid_t pid = fork();
-	if (pid < 0) {
-		int err = errno;
-		removeDir();
-		fail(reason("cannot start judgebridge", err));
-	}
-	if (pid == 0) {
-		execv(program.c_str(), args.data());
-		fprintf(stderr, "cmschecker: %s\n", reason("cannot run " + program, errno).c_str());
-		_exit(Failed);
-	}
-	int status;
-	while (waitpid(pid, &status, 0) < 0) {
-		if (errno != EINTR) {
-			int err = errno;
-			removeDir();
-			fail(reason("cannot wait for judgebridge", err));
+
+	bridge.Fd = inMemory(self, bridge);
+	if (bridge.Fd >= 0)
+		judge.Fd = inMemory(self, judge);
+	int execErr = ENOSYS;
+	pid_t pid = -1;
+	if (bridge.Fd >= 0 && judge.Fd >= 0)
+		pid = startBridge(bridge, args.data(), execErr);
+	if (execErr != 0) {
+		// The memory file may not run here (vm.memfd_noexec): the
+		// child ended without a start.
+		if (pid > 0)
+			waitFor(pid);
+		for (Program *p : { &bridge, &judge })
+			if (p->Fd >= 0)
+				close(p->Fd);
+		throughFolder(self, bridge, judge);
+		pid = startBridge(bridge, args.data(), execErr);
+		if (execErr != 0) {
+			waitFor(pid);
+			fail(reason("cannot run judgebridge", execErr));
 		}
 	}
-	removeDir();
+	close(self);
+	close(bridge.Fd);
+	close(judge.Fd);
+	int status = waitFor(pid);
 	if (WIFSIGNALED(status))
 		fail("judgebridge was ended by signal " + std::to_string(WTERMSIG(status)));
 	return WEXITSTATUS(status);

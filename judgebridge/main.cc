@@ -340,10 +340,13 @@ main(int argc, char *argv[])
 		return status;
 
 	std::string error;
-	std::string dir = ownDirectory("/proc/self/exe", argc > 0 ? argv[0] : nullptr, error);
-	if (dir.empty())
-		return fail(run, error);
-	std::string program = dir + "/" + run.JudgeName;
+	std::string program = carriedJudge("/proc/self/exe", run.JudgeName);
+	if (program.empty()) {
+		std::string dir = ownDirectory("/proc/self/exe", argc > 0 ? argv[0] : nullptr, error);
+		if (dir.empty())
+			return fail(run, error);
+		program = dir + "/" + run.JudgeName;
+	}
 	if (access(program.c_str(), X_OK) != 0)
 		return fail(run, "cannot run " + run.JudgeName + ": " + program + ": " + strerror(errno));
 	JuryFiles jury;

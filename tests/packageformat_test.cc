@@ -398,6 +398,70 @@ TEST_F(PackageFormats, CmsCheckerAgreesWithTripjudge)
 	}
 }
 
+// The CMS task's checker gives the jury's reason as CMS's text for the
+// administrators (the second line on standard error), the contestant's line
+// unchanged, and writes nothing: not in TMPDIR, not where it runs.
+TEST_F(PackageFormats, CmsCheckerGivesTheReasonAndWritesNothing)
+{
+	expectBuilt();
+	auto cases = packageCases();
+	ASSERT_GE(cases.size(), 4u);
+	for (size_t i = 0; i < 4; i++) {
+		const Case &c = cases[i];
+		TempDir files, tmp, box;
+		RunOptions o;
+		o.cwd = box.path();
+		o.env = { { "TMPDIR", tmp.path() } };
+		RunResult r = runProgram({ cms_ + "/check/checker", files.write("input", c.Problem), files.write("answer", c.Answer),
+		    files.write("output", c.Output) }, o);
+		Outcome want = asCms(tripjudgeOn(c));
+		EXPECT_EQ(named(cmsOutcome(r)), named(want)) << c.Name << ": " << shown(r.err);
+		std::string first = r.err.substr(0, r.err.find('\n'));
+		std::string rest = r.err.substr(first.size() + 1);
+		if (want == Outcome::Accepted) {
+			EXPECT_EQ(first, "translate:success") << c.Name;
+		} else {
+			EXPECT_EQ(rest.rfind("ADMIN_MESSAGE: ", 0), 0u) << c.Name << ": " << shown(r.err);
+			EXPECT_GT(rest.size(), std::string("ADMIN_MESSAGE: \n").size()) << c.Name;
+		}
+		EXPECT_TRUE(filesIn(tmp.path()).empty()) << c.Name;
+		EXPECT_TRUE(filesIn(box.path()).empty()) << c.Name;
+	}
+}
+
+// With /tmp, TMPDIR and the working directory all mounted noexec (a mount
+// namespace of its own, as root), the checker still runs: it starts its
+// programs from memory.
+TEST_F(PackageFormats, CmsCheckerRunsWhereNothingMayRun)
+{
+	expectBuilt();
+	std::string unshare = onPath("unshare");
+	if (geteuid() != 0 || unshare.empty())
+		GTEST_SKIP() << "needs root and unshare(1) to mount noexec places";
+	// Beside the test, not under /tmp, which the run covers.
+	char here[] = "noexec-XXXXXX";
+	ASSERT_NE(mkdtemp(here), nullptr);
+	char *cwd = getcwd(nullptr, 0);
+	std::string dir = std::string(cwd) + "/" + here;
+	free(cwd);
+	const Case c = packageCases()[1];
+	writeFile(dir + "/input", c.Problem);
+	writeFile(dir + "/answer", c.Answer);
+	writeFile(dir + "/output", c.Output);
+	writeFile(dir + "/checker", readFile(cms_ + "/check/checker"));
+	chmod((dir + "/checker").c_str(), 0755);
+	mkdir((dir + "/box").c_str(), 0755);
+	std::string script = "mount --make-rprivate / && mount -t tmpfs -o noexec none /tmp && "
+			     "mount -t tmpfs -o noexec none \"$1/box\" && cd \"$1/box\" && "
+			     "TMPDIR=/tmp exec \"$1/checker\" \"$1/input\" \"$1/answer\" \"$1/output\"";
+	RunResult r = runProgram({ unshare, "-m", "/bin/sh", "-c", script, "sh", dir });
+	EXPECT_EQ(named(cmsOutcome(r)), named(asCms(tripjudgeOn(c)))) << shown(r.out) << shown(r.err);
+	for (const char *f : { "input", "answer", "output", "checker" })
+		unlink((dir + "/" + f).c_str());
+	rmdir((dir + "/box").c_str());
+	rmdir(dir.c_str());
+}
+
 // check.cpp as CMS's polygon loader builds it, and as Polygon builds it on
 // Linux, decides as tripjudge does on every case.
 TEST_F(PackageFormats, CheckCppAgreesWithTripjudge)
