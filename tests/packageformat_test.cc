@@ -4,9 +4,10 @@
 // tripjudge judges. The CMS task's checker runs as CMS runs it; Polygon's
 // check.cpp is compiled alone, as CMS's polygon loader compiles it (-DCMS,
 // CMS's testlib.h), and as Polygon compiles it (testlib.h, and for Windows
-// with mingw-w64, run under wine). testlib.h is never the project's: the
-// test finds it (CMS_TESTLIB_H, TESTLIB_H, or the copies of the contest
-// systems' code beside the project) and skips, saying why, without it.
+// with mingw-w64, run under wine). testlib.h is the one named by
+// CMS_TESTLIB_H and TESTLIB_H, else the project's own small stand-in
+// (tests/support/testlib/testlib.h), written from testlib's documented
+// interface, so that the builds run everywhere.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace {
 
 const std::string Judge = TRIPJUDGE_PATH;
 const std::string Bin = Judge.substr(0, Judge.rfind('/'));
-const std::string Vendor = SOURCE_DIR "/../shared/tools/contest-systems/vendor";
+const std::string StandIn = SOURCE_DIR "/tests/support/testlib/testlib.h";
 
 // What a checker decided, in the terms every protocol has.
 enum class Outcome { Accepted, WrongAnswer, FormatError, Failure, Unreadable };
@@ -173,13 +174,8 @@ protected:
 		package_ = root_->file("trip");
 		cms_ = root_->file("trip-cms");
 		polygon_ = root_->file("trip-polygon");
-		RunOptions o;
-		o.env = { { "SHARED_TOOLS", root_->file("none") } };
-		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package", package_, Bin }, o));
-		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "cms", package_, cms_, Bin }));
-		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "polygon", package_, polygon_ }));
-		cmsTestlib_ = found({ envOr("CMS_TESTLIB_H"), Vendor + "/cms/cmscontrib/loaders/polygon/testlib.h" });
-		testlib_ = found({ envOr("TESTLIB_H"), Vendor + "/testlib/testlib.h" });
+		cmsTestlib_ = found({ envOr("CMS_TESTLIB_H"), StandIn });
+		testlib_ = found({ envOr("TESTLIB_H"), StandIn });
 		wine_ = onPath("wine");
 	}
 
@@ -241,8 +237,17 @@ protected:
 		return o;
 	}
 
+	// The package and both formats, made by the first test that needs
+	// them, so that a test that cannot run says so at once.
 	static void expectBuilt()
 	{
+		if (steps_.empty()) {
+			RunOptions o;
+			o.env = { { "SHARED_TOOLS", root_->file("none") } };
+			steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package", package_, Bin }, o));
+			steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "cms", package_, cms_, Bin }));
+			steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "polygon", package_, polygon_ }));
+		}
 		for (const RunResult &r : steps_)
 			ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
 	}
@@ -468,7 +473,7 @@ TEST_F(PackageFormats, CheckCppAgreesWithTripjudge)
 {
 	expectBuilt();
 	if (cmsTestlib_.empty() && testlib_.empty())
-		GTEST_SKIP() << "no testlib.h found (CMS_TESTLIB_H, TESTLIB_H, " << Vendor << ")";
+		GTEST_SKIP() << "no testlib.h found (CMS_TESTLIB_H, TESTLIB_H, " << StandIn << ")";
 	if (onPath("g++").empty())
 		GTEST_SKIP() << "no g++ along PATH to compile check.cpp with";
 	buildCms();
@@ -479,6 +484,12 @@ TEST_F(PackageFormats, CheckCppAgreesWithTripjudge)
 		Outcome want = tripjudgeOn(c);
 		RunResult cms = runOn(c, { checkCms_ }, true);
 		EXPECT_EQ(named(cmsOutcome(cms)), named(asCms(want))) << c.Name << " (-DCMS): " << shown(cms.out) << shown(cms.err);
+		// The contestant's line is the CMS task's own checker's: a
+		// format failure in the judge's words in both exports.
+		RunResult task = runOn(c, { cms_ + "/check/checker" }, true);
+		if (want != Outcome::Failure) {
+			EXPECT_EQ(cms.err.substr(0, cms.err.find('\n')), task.err.substr(0, task.err.find('\n'))) << c.Name;
+		}
 		RunResult linux = runOn(c, { checkLinux_ }, false);
 		EXPECT_EQ(named(testlibOutcome(linux)), named(want)) << c.Name << ": " << shown(linux.err);
 	}
@@ -491,7 +502,7 @@ TEST_F(PackageFormats, CheckCppTakesCodePageTestsWithLf)
 	expectBuilt();
 	buildCms();
 	if (cmsTestlib_.empty() || onPath("g++").empty())
-		GTEST_SKIP() << "no CMS testlib.h (CMS_TESTLIB_H, " << Vendor << "/cms) or no g++ to build check.cpp with";
+		GTEST_SKIP() << "no CMS testlib.h (CMS_TESTLIB_H, " << StandIn << ") or no g++ to build check.cpp with";
 	ASSERT_FALSE(checkCms_.empty()) << cmsBuild_.err;
 	auto lfOnly = [](std::string s) {
 		s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
@@ -509,11 +520,13 @@ TEST_F(PackageFormats, CheckCppTakesCodePageTestsWithLf)
 // and tripjudge do.
 TEST_F(PackageFormats, WindowsBuildAgrees)
 {
-	expectBuilt();
 	if (testlib_.empty())
-		GTEST_SKIP() << "no testlib.h found (TESTLIB_H, " << Vendor << "/testlib)";
+		GTEST_SKIP() << "no testlib.h found (TESTLIB_H, " << StandIn << ")";
 	if (onPath("x86_64-w64-mingw32-g++").empty())
 		GTEST_SKIP() << "no x86_64-w64-mingw32-g++ (Debian: g++-mingw-w64-x86-64)";
+	if (wine_.empty())
+		GTEST_SKIP() << "no wine to run check.exe with";
+	expectBuilt();
 	buildWindows();
 	ASSERT_FALSE(checkWindows_.empty()) << windowsBuild_.err;
 	if (wine_.empty())
@@ -565,7 +578,7 @@ TEST_F(PackageFormats, MainSolutionPassesCheckCpp)
 	expectBuilt();
 	std::string gxx = onPath("g++");
 	if (gxx.empty() || testlib_.empty())
-		GTEST_SKIP() << "no g++ or no testlib.h (TESTLIB_H, " << Vendor << "/testlib)";
+		GTEST_SKIP() << "no g++ or no testlib.h (TESTLIB_H, " << StandIn << ")";
 	buildLinux();
 	ASSERT_FALSE(checkLinux_.empty()) << linuxBuild_.err;
 	std::string xml = readFile(polygon_ + "/problem.xml");
