@@ -601,6 +601,36 @@ TEST_F(PackageFormats, MainSolutionPassesCheckCpp)
 	}
 }
 
+// The reference solution, one file as a contestant submits it, well under
+// CMS's 100,000 bytes a submission (max_submission_length) and the same in
+// every export: built alone, it prints on every test of the package an
+// itinerary that costs what tripsolve's does and that tripjudge accepts.
+TEST_F(PackageFormats, ReferenceSolutionIsOptimalOnEveryTest)
+{
+	expectBuilt();
+	std::string gxx = onPath("g++");
+	if (gxx.empty())
+		GTEST_SKIP() << "no g++ along PATH to compile the reference solution with";
+	std::string source = readFile(package_ + "/submissions/accepted/reference.cc");
+	EXPECT_LT(source.size(), 10000u);
+	EXPECT_TRUE(readFile(cms_ + "/sol/accepted/reference.cc") == source);
+	EXPECT_TRUE(readFile(polygon_ + "/solutions/reference.cpp") == source);
+	EXPECT_NE(readFile(polygon_ + "/problem.xml").find("<solution tag=\"accepted\">\n        <source path=\"solutions/reference.cpp\""),
+	    std::string::npos);
+	std::string binary = root_->file("reference");
+	RunResult built = runProgram({ gxx, "-x", "c++", "-std=c++17", "-O2", "-o", binary, package_ + "/submissions/accepted/reference.cc" });
+	ASSERT_EQ(built.exitStatus, 0) << built.err;
+	for (const auto &[in, ans] : packageTests()) {
+		RunOptions o;
+		o.stdinFile = in;
+		RunResult r = runProgram({ binary }, o);
+		ASSERT_EQ(r.exitStatus, 0) << in << ": " << r.err;
+		std::string answer = readFile(ans);
+		EXPECT_EQ(r.out.substr(0, r.out.find('\n')), answer.substr(0, answer.find('\n'))) << in;
+		EXPECT_EQ(named(tripjudgeOn({ in, readFile(in), answer, r.out })), "accepted") << in << ": " << r.out;
+	}
+}
+
 // The time limit is problem.yaml's where it gives one, else .timelimit's,
 // else 2 s, which is said; the memory limit problem.yaml's, else 256 MiB.
 // CMS takes seconds and MiB, Polygon milliseconds and bytes.
