@@ -377,10 +377,36 @@ TEST_F(PackageFormats, TestsAndLayout)
 	std::string yaml = readFile(cms_ + "/task.yaml");
 	EXPECT_NE(yaml.find("\nn_input: " + std::to_string(tests.size()) + "\n"), std::string::npos) << yaml;
 	EXPECT_NE(yaml.find("\ninfile: \"\"\noutfile: \"\"\n"), std::string::npos) << yaml;
+	// The samples are public, by their 0-based positions, and score 0
+	// points as a group of their own; every other test together 100.
+	std::string publicOnes;
+	size_t samples = 0;
+	for (size_t i = 0; i < tests.size(); i++)
+		if (tests[i].first.find("/data/sample/") != std::string::npos) {
+			publicOnes += (publicOnes.empty() ? "" : ",") + std::to_string(i);
+			samples++;
+		}
+	ASSERT_GT(samples, 0u);
+	EXPECT_NE(yaml.find("\npublic_testcases: \"" + publicOnes + "\"\n"), std::string::npos) << yaml;
+	EXPECT_NE(yaml.find("\nscore_type: GroupMin\nscore_type_parameters: [[0, " + std::to_string(samples) + "], [100, " +
+		      std::to_string(tests.size() - samples) + "]]\n"),
+	    std::string::npos)
+	    << yaml;
+	EXPECT_NE(yaml.find("\ntoken_mode: infinite\n"), std::string::npos) << yaml;
+	EXPECT_NE(yaml.find("\nfeedback_level: full\n"), std::string::npos) << yaml;
 	EXPECT_EQ(access((cms_ + "/check/checker").c_str(), X_OK), 0);
 	std::string xml = readFile(polygon_ + "/problem.xml");
 	EXPECT_NE(xml.find("<test-count>" + std::to_string(tests.size()) + "</test-count>"), std::string::npos) << xml;
 	EXPECT_NE(xml.find("<solution tag=\"main\">"), std::string::npos) << xml;
+	// Polygon marks the samples: exactly the package's sample tests.
+	size_t at = xml.find("<tests>");
+	for (size_t i = 0; i < tests.size(); i++) {
+		at = xml.find("<test ", at + 1);
+		ASSERT_NE(at, std::string::npos) << i;
+		std::string line = xml.substr(at, xml.find('>', at) - at);
+		bool sample = tests[i].first.find("/data/sample/") != std::string::npos;
+		EXPECT_EQ(line.find(" sample=\"true\"") != std::string::npos, sample) << line;
+	}
 	EXPECT_NE(xml.find("<solution tag=\"wrong-answer\">"), std::string::npos) << xml;
 	// check.cpp is one source: testlib.h is its only include of a file.
 	std::string check = readFile(polygon_ + "/files/check.cpp");
