@@ -280,6 +280,54 @@ TEST_F(TripPackage, ValidatorTests)
 	RunResult r = runProgram({ dir_ + "/validator_tests/run" });
 	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
 	EXPECT_NE(r.out.find(" passed, 0 failed\n"), std::string::npos) << r.out;
+	// Every reason of the judge's but the two no team output can give
+	// (the jury's answer failing, the output not opening) is reached.
+	std::string unreached;
+	for (size_t at = r.out.find("no output case reaches the reason "); at != std::string::npos;
+	     at = r.out.find("no output case reaches the reason ", at + 1)) {
+		size_t from = at + std::string("no output case reaches the reason ").size();
+		unreached += r.out.substr(from, r.out.find('\n', from) - from) + " ";
+	}
+	EXPECT_EQ(unreached, "answer-failed output-open-failed ") << r.out;
+}
+
+// The run's list of reasons is the judge's: every Reason of
+// tripjudge/judge/itinerary.h, by name (OutputEmpty as output-empty), in
+// its order.
+TEST(TripPackageScript, ValidatorTestsKnowEveryReason)
+{
+	std::string header = readFile(SOURCE_DIR "/tripjudge/judge/itinerary.h");
+	size_t at = header.find("enum class Reason");
+	ASSERT_NE(at, std::string::npos);
+	std::string body = header.substr(at, header.find("};", at) - at);
+	std::string want;
+	for (size_t i = body.find('{') + 1; i < body.size();) {
+		size_t nl = body.find('\n', i);
+		std::string line = body.substr(i, nl == std::string::npos ? std::string::npos : nl - i);
+		i = nl == std::string::npos ? body.size() : nl + 1;
+		size_t w = line.find_first_not_of(" \t");
+		if (w == std::string::npos || !isupper((unsigned char)line[w]))
+			continue;
+		std::string name;
+		for (size_t j = w; j < line.size() && isalpha((unsigned char)line[j]); j++) {
+			if (isupper((unsigned char)line[j]) && j != w)
+				name += '-';
+			name += (char)tolower((unsigned char)line[j]);
+		}
+		want += name + "\n";
+	}
+	std::string run = readFile(SOURCE_DIR "/trippackage/validator_tests/run");
+	at = run.find("reasons='");
+	ASSERT_NE(at, std::string::npos);
+	std::string table = run.substr(at + 9, run.find('\'', at + 9) - at - 9);
+	std::string got;
+	for (size_t i = 0; i < table.size();) {
+		size_t nl = table.find('\n', i);
+		std::string line = table.substr(i, nl == std::string::npos ? std::string::npos : nl - i);
+		i = nl == std::string::npos ? table.size() : nl + 1;
+		got += line.substr(0, line.find('\t')) + "\n";
+	}
+	EXPECT_EQ(got, want);
 }
 
 // The statement's explanation of the sample, as the judge sees it: the
