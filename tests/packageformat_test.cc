@@ -657,6 +657,38 @@ TEST_F(PackageFormats, ReferenceSolutionIsOptimalOnEveryTest)
 	}
 }
 
+// scripts/judge-exports judges every submission's output on every test
+// through each export's checker: they agree (check.cpp built against the
+// stand-in testlib.h); a check.cpp built so that a presentation error
+// becomes a wrong answer disagrees with the others on every format failure,
+// and each such judging is printed.
+TEST_F(PackageFormats, JudgeExportsFindsNoDisagreement)
+{
+	RunOptions o;
+	o.env = { { "SHARED_TOOLS", root_->file("none") } };
+	RunResult r = runProgram({ SOURCE_DIR "/scripts/judge-exports", "--testlib", StandIn, "--cms-testlib", StandIn, Bin }, o);
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	EXPECT_NE(r.out.find("through package, cms, polygon, polygon under cms\n"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find(" format, "), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find(" wrong answer by the package), each through 4 checkers: 0 disagreements, 0 with a failure\n"),
+	    std::string::npos)
+	    << r.out;
+
+	TempDir d;
+	std::string skewed = d.write("testlib.h", "#include \"" + StandIn + "\"\n#define _pe _wa\n");
+	RunResult s = runProgram({ SOURCE_DIR "/scripts/judge-exports", "--testlib", skewed, Bin }, o);
+	EXPECT_EQ(s.exitStatus, 1) << s.out << s.err;
+	EXPECT_NE(s.out.find(": package format; cms format; polygon wrong answer\n"), std::string::npos) << s.out;
+	EXPECT_EQ(s.out.find(" 0 disagreements"), std::string::npos) << s.out;
+
+	// A testlib.h named but not there stops it at once.
+	RunOptions none = o;
+	none.env["TESTLIB_H"] = std::nullopt;
+	RunResult n = runProgram({ SOURCE_DIR "/scripts/judge-exports", "--testlib", d.file("missing.h"), Bin }, none);
+	EXPECT_EQ(n.exitStatus, 2) << n.out << n.err;
+	EXPECT_NE(n.err.find("no testlib.h at " + d.file("missing.h")), std::string::npos) << n.err;
+}
+
 // The time limit is problem.yaml's where it gives one, else .timelimit's,
 // else 2 s, which is said; the memory limit problem.yaml's, else 256 MiB.
 // CMS takes seconds and MiB, Polygon milliseconds and bytes.
