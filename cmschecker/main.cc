@@ -2,10 +2,10 @@
 // manager "checker" into the sandbox where it runs it, so judgebridge and
 // tripjudge travel inside it: scripts/package-format appends them to this
 // launcher, with a trailer that gives their sizes. Run as CMS runs a checker
-// (checker input correct_output contestant_output), it runs
+// (checker input correct_output contestant_output), it becomes
 // judgebridge --text utf8 --admin-message cms tripjudge with the same
-// arguments and ends as judgebridge ended: the contestant's line as the
-// bridge gives it, the jury's reason as CMS's text for administrators.
+// arguments: the contestant's line as the bridge gives it, the jury's
+// reason as CMS's text for administrators.
 //
 // The two programs are run without being written anywhere: each is copied
 // into an anonymous memory file (memfd_create) and the bridge is started
@@ -19,8 +19,9 @@
 // before either runs: they are then run from their descriptors as well, so
 // even then nothing outlives the start.
 //
-// Its own failures are CMS's checker failures: a message and exit status
-// 1, no outcome.
+// The launcher becomes the bridge (an exec, no child): CMS reads the
+// bridge's outcome and exit status as its own. The launcher's own failures
+// are CMS's checker failures: a message and exit status 1, no outcome.
 
 #include <cerrno>
 #include <cstdint>
@@ -30,9 +31,9 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -127,9 +128,25 @@ findPrograms(int self, Program &bridge, Program &judge)
 static bool
 copyProgram(int self, const Program &p, int fd)
 {
+	// In the kernel where it can (no copy through this process)...
+	off_t from = p.At;
+	uint64_t sent = 0;
+	while (sent < p.Size) {
+		ssize_t n = sendfile(fd, self, &from, (size_t)(p.Size - sent));
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		sent += (uint64_t)n;
+	}
+	if (sent == p.Size)
+		return true;
+	// ...else through a buffer, from where it stopped.
+	if (lseek(fd, (off_t)sent, SEEK_SET) < 0)
+		return false;
 	static uint8_t buf[64 * 1024];
-	uint64_t left = p.Size;
-	off_t at = p.At;
+	uint64_t left = p.Size - sent;
+	off_t at = p.At + (off_t)sent;
 	while (left > 0) {
 		size_t n = left < sizeof buf ? (size_t)left : sizeof buf;
 		if (!readAt(self, buf, n, at)) {
@@ -241,47 +258,6 @@ throughFolder(int self, Program &bridge, Program &judge)
 		fail(why);
 }
 
-// Starts the bridge from its descriptor. The child tells why its exec
-// failed through a pipe closed on exec: nothing read means it runs.
-static pid_t
-startBridge(const Program &bridge, char *const args[], int &execErr)
-{
-	int ends[2];
-	if (pipe2(ends, O_CLOEXEC) != 0)
-		fail(reason("cannot make a pipe", errno));
-	fflush(nullptr);
-	pid_t pid = fork();
-	if (pid < 0)
-		fail(reason("cannot start judgebridge", errno));
-	if (pid == 0) {
-		close(ends[0]);
-		fexecve(bridge.Fd, args, environ);
-		int err = errno;
-		(void)!write(ends[1], &err, sizeof err);
-		_exit(127);
-	}
-	close(ends[1]);
-	execErr = 0;
-	ssize_t n;
-	while ((n = read(ends[0], &execErr, sizeof execErr)) < 0 && errno == EINTR)
-		;
-	if (n != (ssize_t)sizeof execErr)
-		execErr = 0;
-	close(ends[0]);
-	return pid;
-}
-
-static int
-waitFor(pid_t pid)
-{
-	int status;
-	while (waitpid(pid, &status, 0) < 0) {
-		if (errno != EINTR)
-			fail(reason("cannot wait for judgebridge", errno));
-	}
-	return status;
-}
-
 int
 main(int argc, char *argv[])
 {
@@ -295,33 +271,18 @@ main(int argc, char *argv[])
 		args.push_back(argv[i]);
 	args.push_back(nullptr);
 
+	// The launcher becomes the bridge: CMS sees the bridge's own outcome
+	// and exit, and no process waits between them.
 	bridge.Fd = inMemory(self, bridge);
 	if (bridge.Fd >= 0)
 		judge.Fd = inMemory(self, judge);
-	int execErr = ENOSYS;
-	pid_t pid = -1;
 	if (bridge.Fd >= 0 && judge.Fd >= 0)
-		pid = startBridge(bridge, args.data(), execErr);
-	if (execErr != 0) {
-		// The memory file may not run here (vm.memfd_noexec): the
-		// child ended without a start.
-		if (pid > 0)
-			waitFor(pid);
-		for (Program *p : { &bridge, &judge })
-			if (p->Fd >= 0)
-				close(p->Fd);
-		throughFolder(self, bridge, judge);
-		pid = startBridge(bridge, args.data(), execErr);
-		if (execErr != 0) {
-			waitFor(pid);
-			fail(reason("cannot run judgebridge", execErr));
-		}
-	}
-	close(self);
-	close(bridge.Fd);
-	close(judge.Fd);
-	int status = waitFor(pid);
-	if (WIFSIGNALED(status))
-		fail("judgebridge was ended by signal " + std::to_string(WTERMSIG(status)));
-	return WEXITSTATUS(status);
+		fexecve(bridge.Fd, args.data(), environ);
+	// No memory file, or one the kernel will not run (vm.memfd_noexec).
+	for (Program *p : { &bridge, &judge })
+		if (p->Fd >= 0)
+			close(p->Fd);
+	throughFolder(self, bridge, judge);
+	fexecve(bridge.Fd, args.data(), environ);
+	fail(reason("cannot run judgebridge", errno));
 }
