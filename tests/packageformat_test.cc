@@ -493,6 +493,31 @@ TEST_F(PackageFormats, CmsCheckerRunsWhereNothingMayRun)
 	rmdir(dir.c_str());
 }
 
+// Where the kernel refuses to run a memory file (vm.memfd_noexec 2, set in
+// a PID namespace of its own, as root), the checker writes its programs
+// into a private folder of TMPDIR and removes it before they run: the
+// verdict is the same, and TMPDIR is empty after.
+TEST_F(PackageFormats, CmsCheckerFallsBackToAFolder)
+{
+	std::string unshare = onPath("unshare");
+	if (geteuid() != 0 || unshare.empty())
+		GTEST_SKIP() << "needs root and unshare(1) for a PID namespace with vm.memfd_noexec 2";
+	expectBuilt();
+	for (size_t i = 0; i < 2; i++) {
+		const Case c = packageCases()[i];
+		TempDir files, tmp;
+		std::string script = "echo 2 > /proc/sys/vm/memfd_noexec || exit 99; "
+				     "TMPDIR=\"$1\" exec \"$2\" \"$3\" \"$4\" \"$5\"";
+		RunResult r = runProgram({ unshare, "-pf", "--mount-proc", "/bin/sh", "-c", script, "sh", tmp.path(),
+		    cms_ + "/check/checker", files.write("input", c.Problem), files.write("answer", c.Answer),
+		    files.write("output", c.Output) });
+		if (r.exitStatus == 99)
+			GTEST_SKIP() << "vm.memfd_noexec cannot be set here: " << r.err;
+		EXPECT_EQ(named(cmsOutcome(r)), named(asCms(tripjudgeOn(c)))) << c.Name << ": " << shown(r.err);
+		EXPECT_TRUE(filesIn(tmp.path()).empty()) << c.Name;
+	}
+}
+
 // check.cpp as CMS's polygon loader builds it, and as Polygon builds it on
 // Linux, decides as tripjudge does on every case.
 TEST_F(PackageFormats, CheckCppAgreesWithTripjudge)
