@@ -680,6 +680,24 @@ TEST_F(PackageFormats, ReferenceSolutionIsOptimalOnEveryTest)
 		EXPECT_EQ(r.out.substr(0, r.out.find('\n')), answer.substr(0, answer.find('\n'))) << in;
 		EXPECT_EQ(named(tripjudgeOn({ in, readFile(in), answer, r.out })), "accepted") << in << ": " << r.out;
 	}
+	// And on generated tests of every size beyond the package's.
+	TempDir d;
+	for (int seed = 1; seed <= 60; seed++) {
+		std::string cities = std::to_string(seed % 10 + 1);
+		RunResult gen = runProgram({ Bin + "/tripgen", "--text", "utf8", "--seed", std::to_string(1000 + seed), "--cities", cities,
+		    "--few-days", std::to_string(seed * 7 % 100), "--density", std::to_string(seed * 13 % 101) });
+		ASSERT_EQ(gen.exitStatus, 0) << gen.err;
+		std::string in = d.write("t.in", gen.out);
+		RunResult jury = runProgram({ Bin + "/tripsolve", "--itinerary", "--text", "utf8", in });
+		if (jury.exitStatus != 0)
+			continue;	// no trip: not a test
+		RunOptions o;
+		o.stdinFile = in;
+		RunResult r = runProgram({ binary }, o);
+		ASSERT_EQ(r.exitStatus, 0) << seed << ": " << r.err;
+		EXPECT_EQ(r.out.substr(0, r.out.find('\n')), jury.out.substr(0, jury.out.find('\n'))) << "seed " << seed;
+		EXPECT_EQ(named(tripjudgeOn({ "seed", gen.out, jury.out, r.out })), "accepted") << "seed " << seed << ": " << r.out;
+	}
 }
 
 // scripts/judge-exports judges every submission's output on every test
