@@ -1,10 +1,9 @@
 #!/bin/sh
-# The CMS task's checker beside the bridge it carries: check/checker (the
-# launcher with judgebridge and tripjudge inside, as scripts/package-format
-# cms makes it) against judgebridge --text utf8 cms tripjudge itself on the
-# worked example in UTF-8, accepted and rejected. The checker's own cost is
-# copying the two programs into memory files and starting the bridge from
-# one; it writes no file.
+# The CMS task's checker beside the bridge it is: check/checker (judgebridge
+# with tripjudge and a trailer appended, as scripts/package-format cms makes
+# it) against judgebridge --text utf8 cms tripjudge itself on the worked
+# example in UTF-8, accepted and rejected. The checker's own cost is
+# copying tripjudge into a memory file; it writes no file.
 set -eu
 . "$(dirname "$0")/common.sh"
 cd "$work"
@@ -16,9 +15,9 @@ bin="$build/bin"
 python3 - "$bin" checker <<'PY'
 import struct, sys
 bin_dir, out = sys.argv[1], sys.argv[2]
-parts = [open("%s/%s" % (bin_dir, p), "rb").read() for p in ("cmschecker", "judgebridge", "tripjudge")]
+parts = [open("%s/%s" % (bin_dir, p), "rb").read() for p in ("judgebridge", "tripjudge")]
 with open(out, "wb") as f:
-    f.write(b"".join(parts) + struct.pack("<QQ", len(parts[1]), len(parts[2])) + b"TRIPCMS1")
+    f.write(b"".join(parts) + struct.pack("<QQ", len(parts[1]), 0) + b"TRIPCMS2")
 PY
 chmod 755 checker
 ./checker trip.in trip.ans trip-ok.out

@@ -331,6 +331,16 @@ main(int argc, char *argv[])
 	if (argc > 0 && isDiffStandIn(argv[0]))
 		return runDiffStandIn(argv);
 	Streams streams = holdStandardStreams();
+	// A CMS task's checker: this program with tripjudge inside its file.
+	std::vector<char *> asChecker;
+	std::string error;
+	if (carriesJudge("/proc/self/exe", argc, argv, asChecker, error)) {
+		argc = (int)asChecker.size() - 1;
+		argv = asChecker.data();
+	} else if (!error.empty()) {
+		fprintf(stderr, "judgebridge: %s\n", error.c_str());
+		return 1;
+	}
 	int status;
 	if (answersAbout(argc, argv, status))
 		return status;
@@ -339,8 +349,7 @@ main(int argc, char *argv[])
 	if (!readCommandLine(argc, argv, run, status))
 		return status;
 
-	std::string error;
-	std::string program = carriedJudge("/proc/self/exe", run.JudgeName);
+	std::string program = carriedJudge();
 	if (program.empty()) {
 		std::string dir = ownDirectory("/proc/self/exe", argc > 0 ? argv[0] : nullptr, error);
 		if (dir.empty())

@@ -4,8 +4,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "progsearch.h"
@@ -54,58 +58,177 @@ ownDirectory(const char *procExe, const char *argv0, std::string &error)
 	return directoryOf(path);
 }
 
-// The link of a descriptor or of the running program, without the
-// " (deleted)" the kernel adds to a removed file's name.
-static std::string
-linkOf(const char *path)
+static std::string carried;
+
+std::string
+carriedJudge()
 {
-	char target[4096];
-	ssize_t n = readlink(path, target, sizeof target - 1);
-	if (n <= 0)
-		return std::string();
-	std::string s(target, (size_t)n);
-	static const std::string deleted = " (deleted)";
-	if (s.size() > deleted.size() && s.compare(s.size() - deleted.size(), deleted.size(), deleted) == 0)
-		s.resize(s.size() - deleted.size());
-	return s;
+	return carried;
 }
 
 static bool
-runsFromDescriptor(const char *procExe)
+readAt(int fd, void *buf, size_t n, off_t at)
 {
-	char target[4096];
-	ssize_t n = readlink(procExe, target, sizeof target - 1);
-	if (n <= 0)
-		return false;
-	std::string s(target, (size_t)n);
-	return s.rfind("/memfd:", 0) == 0 || (s.size() > 10 && s.compare(s.size() - 10, 10, " (deleted)") == 0);
+	uint8_t *p = (uint8_t *)buf;
+	while (n > 0) {
+		ssize_t r = pread(fd, p, n, at);
+		if (r < 0 && errno == EINTR)
+			continue;
+		if (r <= 0)
+			return false;
+		p += r;
+		n -= (size_t)r;
+		at += r;
+	}
+	return true;
 }
 
-std::string
-carriedJudge(const char *procExe, const std::string &name)
+// Copies size bytes at offset at of from into to, in the kernel where it
+// can; errno tells why not.
+static bool
+copyBytes(int from, off_t at, uint64_t size, int to)
 {
-	if (!runsFromDescriptor(procExe))
-		return std::string();
-	DIR *fds = opendir("/proc/self/fd");
-	if (fds == nullptr)
-		return std::string();
-	std::string found;
-	while (dirent *e = readdir(fds)) {
-		if (e->d_name[0] < '0' || e->d_name[0] > '9')
+	uint64_t sent = 0;
+	while (sent < size) {
+		ssize_t n = sendfile(to, from, &at, (size_t)(size - sent));
+		if (n < 0 && errno == EINTR)
 			continue;
-		std::string path = std::string("/proc/self/fd/") + e->d_name;
-		std::string file = linkOf(path.c_str());
-		size_t slash = file.rfind('/');
-		std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-		if (file.empty() || (base != name && base != "memfd:" + name))
+		if (n <= 0)
+			break;
+		sent += (uint64_t)n;
+	}
+	if (sent == size)
+		return true;
+	if (lseek(to, (off_t)sent, SEEK_SET) < 0)
+		return false;
+	static uint8_t buf[64 * 1024];
+	while (sent < size) {
+		size_t n = size - sent < sizeof buf ? (size_t)(size - sent) : sizeof buf;
+		if (!readAt(from, buf, n, at)) {
+			if (errno == 0)
+				errno = EIO;
+			return false;
+		}
+		for (size_t done = 0; done < n;) {
+			ssize_t w = write(to, buf + done, n - done);
+			if (w < 0 && errno == EINTR)
+				continue;
+			if (w <= 0)
+				return false;
+			done += (size_t)w;
+		}
+		sent += n;
+		at += (off_t)n;
+	}
+	return true;
+}
+
+// Whether a program copied into the memory file fd would run: the kernel
+// refuses a memory file made without the right to run (vm.memfd_noexec
+// 1 seals it, 2 refuses the file), which faccessat tells before an exec
+// would.
+static bool
+runnable(int fd)
+{
+	std::string path = "/proc/self/fd/" + std::to_string(fd);
+	return access(path.c_str(), X_OK) == 0;
+}
+
+static bool
+allowsPrograms(const char *dir)
+{
+	struct statvfs vfs;
+	return statvfs(dir, &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) == 0;
+}
+
+// The fallback: the judge written into a private folder, reopened
+// read-only (a file open for writing cannot run), the folder removed.
+static int
+judgeThroughFolder(int self, off_t at, uint64_t size, std::string &error)
+{
+	const char *tmp = getenv("TMPDIR");
+	std::string dir;
+	int firstErr = 0;
+	for (const char *parent : { tmp, "/tmp", "." }) {
+		if (parent == nullptr || *parent == '\0' || !allowsPrograms(parent))
 			continue;
-		int fd = atoi(e->d_name);
-		if (fd > 2 && fd != dirfd(fds)) {
-			fcntl(fd, F_SETFD, FD_CLOEXEC);
-			found = path;
+		std::string path = std::string(parent) + "/judgebridge.XXXXXX";
+		if (mkdtemp(path.data()) != nullptr) {
+			dir = path;
 			break;
 		}
+		if (firstErr == 0)
+			firstErr = errno;
 	}
-	closedir(fds);
-	return found;
+	if (dir.empty()) {
+		error = firstErr != 0 ? std::string("cannot make a private directory for tripjudge in $TMPDIR, /tmp or the current directory: ") +
+			strerror(firstErr)
+				      : "no memory file can run here, and $TMPDIR, /tmp and the current directory do not allow programs to run";
+		return -1;
+	}
+	std::string path = dir + "/tripjudge";
+	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+	bool ok = fd >= 0 && copyBytes(self, at, size, fd);
+	int err = errno;
+	if (fd >= 0 && close(fd) != 0 && ok) {
+		ok = false;
+		err = errno;
+	}
+	int judge = ok ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+	if (ok && judge < 0)
+		err = errno;
+	unlink(path.c_str());
+	rmdir(dir.c_str());
+	if (judge < 0)
+		error = "cannot write " + path + ": " + strerror(err);
+	return judge;
+}
+
+bool
+carriesJudge(const char *procExe, int argc, char *argv[], std::vector<char *> &args, std::string &error)
+{
+	error.clear();
+	int self = open(procExe, O_RDONLY | O_CLOEXEC);
+	if (self < 0 && argc > 0 && argv[0] != nullptr && strchr(argv[0], '/') != nullptr)
+		self = open(argv[0], O_RDONLY | O_CLOEXEC);
+	if (self < 0)
+		return false;
+	struct stat st;
+	uint8_t trailer[CarriedTrailerSize];
+	if (fstat(self, &st) != 0 || (uint64_t)st.st_size < sizeof trailer ||
+	    !readAt(self, trailer, sizeof trailer, st.st_size - (off_t)sizeof trailer) ||
+	    memcmp(trailer + 16, CarriedMagic, sizeof CarriedMagic) != 0) {
+		close(self);
+		return false;
+	}
+	uint64_t size = 0;
+	for (int i = 7; i >= 0; i--)
+		size = size << 8 | trailer[i];
+	if (size > (uint64_t)st.st_size - sizeof trailer) {
+		close(self);
+		error = "the trailer of its own file gives a judge beyond the file";
+		return false;
+	}
+	off_t at = (off_t)((uint64_t)st.st_size - sizeof trailer - size);
+	int judge = memfd_create("tripjudge", MFD_CLOEXEC);
+	if (judge >= 0 && (!copyBytes(self, at, size, judge) || !runnable(judge))) {
+		close(judge);
+		judge = -1;
+	}
+	if (judge < 0)
+		judge = judgeThroughFolder(self, at, size, error);
+	close(self);
+	if (judge < 0)
+		return false;
+	carried = "/proc/self/fd/" + std::to_string(judge);
+
+	static std::vector<std::string> words;
+	words = { "judgebridge", "--text", "utf8", "--admin-message", "cms", "tripjudge" };
+	args.clear();
+	for (std::string &w : words)
+		args.push_back(w.data());
+	for (int i = 1; i < argc; i++)
+		args.push_back(argv[i]);
+	args.push_back(nullptr);
+	return true;
 }

@@ -3,6 +3,7 @@
 #define JUDGEBRIDGE_SELF_H
 
 #include <string>
+#include <vector>
 
 // The absolute directory of the running program: from procExe (the kernel's
 // link to the running file, "/proc/self/exe") where it can be read, else
@@ -10,14 +11,28 @@
 // name along PATH. Empty and a reason when neither tells.
 std::string ownDirectory(const char *procExe, const char *argv0, std::string &error);
 
-// A bridge run from a descriptor (a CMS task's checker starts it from an
-// anonymous memory file, written nowhere) has no directory to look in: its
-// starter leaves the judge open to it instead. When procExe names no file
-// of a directory (a memory file, "/memfd:judgebridge", or a file since
-// removed), the judge is the open descriptor whose file is named name (a
-// memory file "memfd:name"): its path through /proc/self/fd, closed on the
-// judge's exec. Empty otherwise, and the judge is looked for beside the
-// bridge.
-std::string carriedJudge(const char *procExe, const std::string &name);
+// A CMS task's checker is this program with tripjudge and a trailer
+// appended to its file (scripts/package-format cms writes them): CMS copies
+// only the checker into its sandbox. The trailer is the judge's size in
+// eight bytes little-endian, eight zero bytes and CarriedMagic.
+constexpr unsigned CarriedTrailerSize = 24;
+constexpr char CarriedMagic[8] = { 'T', 'R', 'I', 'P', 'C', 'M', 'S', '2' };
+
+// When the running file (procExe, else argv0) carries a judge: args becomes
+// the task checker's command line, judgebridge --text utf8 --admin-message
+// cms tripjudge followed by argv's arguments (pointers into a static
+// store, ended by a null pointer), and the judge is copied into an
+// anonymous memory file that carriedJudge then names, never written
+// anywhere. Where the kernel refuses to run a memory file
+// (vm.memfd_noexec), it is written into a private folder of the first of
+// $TMPDIR, /tmp and the current directory that allows programs to run,
+// reopened and the folder removed before it runs. False with error empty
+// when the file carries nothing; false with the reason when it carries a
+// judge that cannot be made ready.
+bool carriesJudge(const char *procExe, int argc, char *argv[], std::vector<char *> &args, std::string &error);
+
+// The judge the running file carries, as a path that runs it
+// ("/proc/self/fd/N"); empty when it carries none.
+std::string carriedJudge();
 
 #endif

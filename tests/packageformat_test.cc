@@ -462,7 +462,7 @@ TEST_F(PackageFormats, CmsCheckerGivesTheReasonAndWritesNothing)
 
 // With /tmp, TMPDIR and the working directory all mounted noexec (a mount
 // namespace of its own, as root), the checker still runs: it starts its
-// programs from memory.
+// judge from memory.
 TEST_F(PackageFormats, CmsCheckerRunsWhereNothingMayRun)
 {
 	expectBuilt();
