@@ -338,17 +338,29 @@ main(int argc, char *argv[])
 	if (argc > 0 && isDiffStandIn(argv[0]))
 		return runDiffStandIn(argv);
 	Streams streams = holdStandardStreams();
+	// A CMS task's checker: this program with tripjudge inside its file.
+	std::vector<char *> asChecker;
+	std::string error;
+	if (carriesJudge("/proc/self/exe", argc, argv, asChecker, error)) {
+		argc = (int)asChecker.size() - 1;
+		argv = asChecker.data();
+	} else if (!error.empty()) {
+		fprintf(stderr, "judgebridge: %s\n", error.c_str());
+		return 1;
+	}
 	int status;
 	Invocation run;
 	run.To.StdoutClosed = streams.Closed[1];
 	if (!readCommandLine(argc, argv, run, status))
 		return status;
 
-	std::string error;
-	std::string dir = ownDirectory("/proc/self/exe", argc > 0 ? argv[0] : nullptr, error);
-	if (dir.empty())
-		return fail(run, error);
-	std::string program = dir + "/" + run.JudgeName;
+	std::string program = carriedJudge();
+	if (program.empty()) {
+		std::string dir = ownDirectory("/proc/self/exe", argc > 0 ? argv[0] : nullptr, error);
+		if (dir.empty())
+			return fail(run, error);
+		program = dir + "/" + run.JudgeName;
+	}
 	if (access(program.c_str(), X_OK) != 0)
 		return fail(run, "cannot run " + run.JudgeName + ": " + program + ": " + strerror(errno));
 	JuryFiles jury;

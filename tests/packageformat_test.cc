@@ -4,9 +4,10 @@
 // tripjudge judges. The CMS task's checker runs as CMS runs it; Polygon's
 // check.cpp is compiled alone, as CMS's polygon loader compiles it (-DCMS,
 // CMS's testlib.h), and as Polygon compiles it (testlib.h, and for Windows
-// with mingw-w64, run under wine). testlib.h is never the project's: the
-// test finds it (CMS_TESTLIB_H, TESTLIB_H, or the copies of the contest
-// systems' code beside the project) and skips, saying why, without it.
+// with mingw-w64, run under wine). testlib.h is the one named by
+// CMS_TESTLIB_H and TESTLIB_H, else the project's own small stand-in
+// (tests/support/testlib/testlib.h), written from testlib's documented
+// interface, so that the builds run everywhere.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace {
 
 const std::string Judge = TRIPJUDGE_PATH;
 const std::string Bin = Judge.substr(0, Judge.rfind('/'));
-const std::string Vendor = SOURCE_DIR "/../shared/tools/contest-systems/vendor";
+const std::string StandIn = SOURCE_DIR "/tests/support/testlib/testlib.h";
 
 // What a checker decided, in the terms every protocol has.
 enum class Outcome { Accepted, WrongAnswer, FormatError, Failure, Unreadable };
@@ -173,12 +174,8 @@ protected:
 		package_ = root_->file("trip");
 		cms_ = root_->file("trip-cms");
 		polygon_ = root_->file("trip-polygon");
-		RunOptions o;
-		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package", package_, Bin }, o));
-		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "cms", package_, cms_, Bin }));
-		steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "polygon", package_, polygon_ }));
-		cmsTestlib_ = found({ envOr("CMS_TESTLIB_H"), Vendor + "/cms/cmscontrib/loaders/polygon/testlib.h" });
-		testlib_ = found({ envOr("TESTLIB_H"), Vendor + "/testlib/testlib.h" });
+		cmsTestlib_ = found({ envOr("CMS_TESTLIB_H"), StandIn });
+		testlib_ = found({ envOr("TESTLIB_H"), StandIn });
 		wine_ = onPath("wine");
 	}
 
@@ -240,8 +237,16 @@ protected:
 		return o;
 	}
 
+	// The package and both formats, made by the first test that needs
+	// them, so that a test that cannot run says so at once.
 	static void expectBuilt()
 	{
+		if (steps_.empty()) {
+			RunOptions o;
+			steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package", package_, Bin }, o));
+			steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "cms", package_, cms_, Bin }));
+			steps_.push_back(runProgram({ SOURCE_DIR "/scripts/package-format", "polygon", package_, polygon_ }));
+		}
 		for (const RunResult &r : steps_)
 			ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
 	}
@@ -371,10 +376,36 @@ TEST_F(PackageFormats, TestsAndLayout)
 	std::string yaml = readFile(cms_ + "/task.yaml");
 	EXPECT_NE(yaml.find("\nn_input: " + std::to_string(tests.size()) + "\n"), std::string::npos) << yaml;
 	EXPECT_NE(yaml.find("\ninfile: \"\"\noutfile: \"\"\n"), std::string::npos) << yaml;
+	// The samples are public, by their 0-based positions, and score 0
+	// points as a group of their own; every other test together 100.
+	std::string publicOnes;
+	size_t samples = 0;
+	for (size_t i = 0; i < tests.size(); i++)
+		if (tests[i].first.find("/data/sample/") != std::string::npos) {
+			publicOnes += (publicOnes.empty() ? "" : ",") + std::to_string(i);
+			samples++;
+		}
+	ASSERT_GT(samples, 0u);
+	EXPECT_NE(yaml.find("\npublic_testcases: \"" + publicOnes + "\"\n"), std::string::npos) << yaml;
+	EXPECT_NE(yaml.find("\nscore_type: GroupMin\nscore_type_parameters: [[0, " + std::to_string(samples) + "], [100, " +
+		      std::to_string(tests.size() - samples) + "]]\n"),
+	    std::string::npos)
+	    << yaml;
+	EXPECT_NE(yaml.find("\ntoken_mode: infinite\n"), std::string::npos) << yaml;
+	EXPECT_NE(yaml.find("\nfeedback_level: full\n"), std::string::npos) << yaml;
 	EXPECT_EQ(access((cms_ + "/check/checker").c_str(), X_OK), 0);
 	std::string xml = readFile(polygon_ + "/problem.xml");
 	EXPECT_NE(xml.find("<test-count>" + std::to_string(tests.size()) + "</test-count>"), std::string::npos) << xml;
 	EXPECT_NE(xml.find("<solution tag=\"main\">"), std::string::npos) << xml;
+	// Polygon marks the samples: exactly the package's sample tests.
+	size_t at = xml.find("<tests>");
+	for (size_t i = 0; i < tests.size(); i++) {
+		at = xml.find("<test ", at + 1);
+		ASSERT_NE(at, std::string::npos) << i;
+		std::string line = xml.substr(at, xml.find('>', at) - at);
+		bool sample = tests[i].first.find("/data/sample/") != std::string::npos;
+		EXPECT_EQ(line.find(" sample=\"true\"") != std::string::npos, sample) << line;
+	}
 	EXPECT_NE(xml.find("<solution tag=\"wrong-answer\">"), std::string::npos) << xml;
 	// check.cpp is one source: testlib.h is its only include of a file.
 	std::string check = readFile(polygon_ + "/files/check.cpp");
@@ -397,13 +428,102 @@ TEST_F(PackageFormats, CmsCheckerAgreesWithTripjudge)
 	}
 }
 
+// The CMS task's checker gives the jury's reason as CMS's text for the
+// administrators (the second line on standard error), the contestant's line
+// unchanged, and writes nothing: not in TMPDIR, not where it runs.
+TEST_F(PackageFormats, CmsCheckerGivesTheReasonAndWritesNothing)
+{
+	expectBuilt();
+	auto cases = packageCases();
+	ASSERT_GE(cases.size(), 4u);
+	for (size_t i = 0; i < 4; i++) {
+		const Case &c = cases[i];
+		TempDir files, tmp, box;
+		RunOptions o;
+		o.cwd = box.path();
+		o.env = { { "TMPDIR", tmp.path() } };
+		RunResult r = runProgram({ cms_ + "/check/checker", files.write("input", c.Problem), files.write("answer", c.Answer),
+		    files.write("output", c.Output) }, o);
+		Outcome want = asCms(tripjudgeOn(c));
+		EXPECT_EQ(named(cmsOutcome(r)), named(want)) << c.Name << ": " << shown(r.err);
+		std::string first = r.err.substr(0, r.err.find('\n'));
+		std::string rest = r.err.substr(first.size() + 1);
+		if (want == Outcome::Accepted) {
+			EXPECT_EQ(first, "translate:success") << c.Name;
+		} else {
+			EXPECT_EQ(rest.rfind("ADMIN_MESSAGE: ", 0), 0u) << c.Name << ": " << shown(r.err);
+			EXPECT_GT(rest.size(), std::string("ADMIN_MESSAGE: \n").size()) << c.Name;
+		}
+		EXPECT_TRUE(filesIn(tmp.path()).empty()) << c.Name;
+		EXPECT_TRUE(filesIn(box.path()).empty()) << c.Name;
+	}
+}
+
+// With /tmp, TMPDIR and the working directory all mounted noexec (a mount
+// namespace of its own, as root), the checker still runs: it starts its
+// judge from memory.
+TEST_F(PackageFormats, CmsCheckerRunsWhereNothingMayRun)
+{
+	expectBuilt();
+	std::string unshare = onPath("unshare");
+	if (geteuid() != 0 || unshare.empty())
+		GTEST_SKIP() << "needs root and unshare(1) to mount noexec places";
+	// Beside the test, not under /tmp, which the run covers.
+	char here[] = "noexec-XXXXXX";
+	ASSERT_NE(mkdtemp(here), nullptr);
+	char *cwd = getcwd(nullptr, 0);
+	std::string dir = std::string(cwd) + "/" + here;
+	free(cwd);
+	const Case c = packageCases()[1];
+	writeFile(dir + "/input", c.Problem);
+	writeFile(dir + "/answer", c.Answer);
+	writeFile(dir + "/output", c.Output);
+	writeFile(dir + "/checker", readFile(cms_ + "/check/checker"));
+	chmod((dir + "/checker").c_str(), 0755);
+	mkdir((dir + "/box").c_str(), 0755);
+	std::string script = "mount --make-rprivate / && mount -t tmpfs -o noexec none /tmp && "
+			     "mount -t tmpfs -o noexec none \"$1/box\" && cd \"$1/box\" && "
+			     "TMPDIR=/tmp exec \"$1/checker\" \"$1/input\" \"$1/answer\" \"$1/output\"";
+	RunResult r = runProgram({ unshare, "-m", "/bin/sh", "-c", script, "sh", dir });
+	EXPECT_EQ(named(cmsOutcome(r)), named(asCms(tripjudgeOn(c)))) << shown(r.out) << shown(r.err);
+	for (const char *f : { "input", "answer", "output", "checker" })
+		unlink((dir + "/" + f).c_str());
+	rmdir((dir + "/box").c_str());
+	rmdir(dir.c_str());
+}
+
+// Where the kernel refuses to run a memory file (vm.memfd_noexec 2, set in
+// a PID namespace of its own, as root), the checker writes its programs
+// into a private folder of TMPDIR and removes it before they run: the
+// verdict is the same, and TMPDIR is empty after.
+TEST_F(PackageFormats, CmsCheckerFallsBackToAFolder)
+{
+	std::string unshare = onPath("unshare");
+	if (geteuid() != 0 || unshare.empty())
+		GTEST_SKIP() << "needs root and unshare(1) for a PID namespace with vm.memfd_noexec 2";
+	expectBuilt();
+	for (size_t i = 0; i < 2; i++) {
+		const Case c = packageCases()[i];
+		TempDir files, tmp;
+		std::string script = "echo 2 > /proc/sys/vm/memfd_noexec || exit 99; "
+				     "TMPDIR=\"$1\" exec \"$2\" \"$3\" \"$4\" \"$5\"";
+		RunResult r = runProgram({ unshare, "-pf", "--mount-proc", "/bin/sh", "-c", script, "sh", tmp.path(),
+		    cms_ + "/check/checker", files.write("input", c.Problem), files.write("answer", c.Answer),
+		    files.write("output", c.Output) });
+		if (r.exitStatus == 99)
+			GTEST_SKIP() << "vm.memfd_noexec cannot be set here: " << r.err;
+		EXPECT_EQ(named(cmsOutcome(r)), named(asCms(tripjudgeOn(c)))) << c.Name << ": " << shown(r.err);
+		EXPECT_TRUE(filesIn(tmp.path()).empty()) << c.Name;
+	}
+}
+
 // check.cpp as CMS's polygon loader builds it, and as Polygon builds it on
 // Linux, decides as tripjudge does on every case.
 TEST_F(PackageFormats, CheckCppAgreesWithTripjudge)
 {
 	expectBuilt();
 	if (cmsTestlib_.empty() && testlib_.empty())
-		GTEST_SKIP() << "no testlib.h found (CMS_TESTLIB_H, TESTLIB_H, " << Vendor << ")";
+		GTEST_SKIP() << "no testlib.h found (CMS_TESTLIB_H, TESTLIB_H, " << StandIn << ")";
 	if (onPath("g++").empty())
 		GTEST_SKIP() << "no g++ along PATH to compile check.cpp with";
 	buildCms();
@@ -414,6 +534,12 @@ TEST_F(PackageFormats, CheckCppAgreesWithTripjudge)
 		Outcome want = tripjudgeOn(c);
 		RunResult cms = runOn(c, { checkCms_ }, true);
 		EXPECT_EQ(named(cmsOutcome(cms)), named(asCms(want))) << c.Name << " (-DCMS): " << shown(cms.out) << shown(cms.err);
+		// The contestant's line is the CMS task's own checker's: a
+		// format failure in the judge's words in both exports.
+		RunResult task = runOn(c, { cms_ + "/check/checker" }, true);
+		if (want != Outcome::Failure) {
+			EXPECT_EQ(cms.err.substr(0, cms.err.find('\n')), task.err.substr(0, task.err.find('\n'))) << c.Name;
+		}
 		RunResult linux = runOn(c, { checkLinux_ }, false);
 		EXPECT_EQ(named(testlibOutcome(linux)), named(want)) << c.Name << ": " << shown(linux.err);
 	}
@@ -426,7 +552,7 @@ TEST_F(PackageFormats, CheckCppTakesCodePageTestsWithLf)
 	expectBuilt();
 	buildCms();
 	if (cmsTestlib_.empty() || onPath("g++").empty())
-		GTEST_SKIP() << "no CMS testlib.h (CMS_TESTLIB_H, " << Vendor << "/cms) or no g++ to build check.cpp with";
+		GTEST_SKIP() << "no CMS testlib.h (CMS_TESTLIB_H, " << StandIn << ") or no g++ to build check.cpp with";
 	ASSERT_FALSE(checkCms_.empty()) << cmsBuild_.err;
 	auto lfOnly = [](std::string s) {
 		s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
@@ -444,11 +570,13 @@ TEST_F(PackageFormats, CheckCppTakesCodePageTestsWithLf)
 // and tripjudge do.
 TEST_F(PackageFormats, WindowsBuildAgrees)
 {
-	expectBuilt();
 	if (testlib_.empty())
-		GTEST_SKIP() << "no testlib.h found (TESTLIB_H, " << Vendor << "/testlib)";
+		GTEST_SKIP() << "no testlib.h found (TESTLIB_H, " << StandIn << ")";
 	if (onPath("x86_64-w64-mingw32-g++").empty())
 		GTEST_SKIP() << "no x86_64-w64-mingw32-g++ (Debian: g++-mingw-w64-x86-64)";
+	if (wine_.empty())
+		GTEST_SKIP() << "no wine to run check.exe with";
+	expectBuilt();
 	buildWindows();
 	ASSERT_FALSE(checkWindows_.empty()) << windowsBuild_.err;
 	if (wine_.empty())
@@ -500,7 +628,7 @@ TEST_F(PackageFormats, MainSolutionPassesCheckCpp)
 	expectBuilt();
 	std::string gxx = onPath("g++");
 	if (gxx.empty() || testlib_.empty())
-		GTEST_SKIP() << "no g++ or no testlib.h (TESTLIB_H, " << Vendor << "/testlib)";
+		GTEST_SKIP() << "no g++ or no testlib.h (TESTLIB_H, " << StandIn << ")";
 	buildLinux();
 	ASSERT_FALSE(checkLinux_.empty()) << linuxBuild_.err;
 	std::string xml = readFile(polygon_ + "/problem.xml");
@@ -521,6 +649,85 @@ TEST_F(PackageFormats, MainSolutionPassesCheckCpp)
 		RunResult v = runProgram({ checkLinux_, in, d.write("out", r.out), ans });
 		EXPECT_EQ(v.exitStatus, 0) << in << ": " << v.err;
 	}
+}
+
+// The reference solution, one file as a contestant submits it, well under
+// CMS's 100,000 bytes a submission (max_submission_length) and the same in
+// every export: built alone, it prints on every test of the package an
+// itinerary that costs what tripsolve's does and that tripjudge accepts.
+TEST_F(PackageFormats, ReferenceSolutionIsOptimalOnEveryTest)
+{
+	expectBuilt();
+	std::string gxx = onPath("g++");
+	if (gxx.empty())
+		GTEST_SKIP() << "no g++ along PATH to compile the reference solution with";
+	std::string source = readFile(package_ + "/submissions/accepted/reference.cc");
+	EXPECT_LT(source.size(), 10000u);
+	EXPECT_TRUE(readFile(cms_ + "/sol/accepted/reference.cc") == source);
+	EXPECT_TRUE(readFile(polygon_ + "/solutions/reference.cpp") == source);
+	EXPECT_NE(readFile(polygon_ + "/problem.xml").find("<solution tag=\"accepted\">\n        <source path=\"solutions/reference.cpp\""),
+	    std::string::npos);
+	std::string binary = root_->file("reference");
+	RunResult built = runProgram({ gxx, "-x", "c++", "-std=c++17", "-O2", "-o", binary, package_ + "/submissions/accepted/reference.cc" });
+	ASSERT_EQ(built.exitStatus, 0) << built.err;
+	for (const auto &[in, ans] : packageTests()) {
+		RunOptions o;
+		o.stdinFile = in;
+		RunResult r = runProgram({ binary }, o);
+		ASSERT_EQ(r.exitStatus, 0) << in << ": " << r.err;
+		std::string answer = readFile(ans);
+		EXPECT_EQ(r.out.substr(0, r.out.find('\n')), answer.substr(0, answer.find('\n'))) << in;
+		EXPECT_EQ(named(tripjudgeOn({ in, readFile(in), answer, r.out })), "accepted") << in << ": " << r.out;
+	}
+	// And on generated tests of every size beyond the package's.
+	TempDir d;
+	for (int seed = 1; seed <= 60; seed++) {
+		std::string cities = std::to_string(seed % 10 + 1);
+		RunResult gen = runProgram({ Bin + "/tripgen", "--text", "utf8", "--seed", std::to_string(1000 + seed), "--cities", cities,
+		    "--few-days", std::to_string(seed * 7 % 100), "--density", std::to_string(seed * 13 % 101) });
+		ASSERT_EQ(gen.exitStatus, 0) << gen.err;
+		std::string in = d.write("t.in", gen.out);
+		RunResult jury = runProgram({ Bin + "/tripsolve", "--itinerary", "--text", "utf8", in });
+		if (jury.exitStatus != 0)
+			continue;	// no trip: not a test
+		RunOptions o;
+		o.stdinFile = in;
+		RunResult r = runProgram({ binary }, o);
+		ASSERT_EQ(r.exitStatus, 0) << seed << ": " << r.err;
+		EXPECT_EQ(r.out.substr(0, r.out.find('\n')), jury.out.substr(0, jury.out.find('\n'))) << "seed " << seed;
+		EXPECT_EQ(named(tripjudgeOn({ "seed", gen.out, jury.out, r.out })), "accepted") << "seed " << seed << ": " << r.out;
+	}
+}
+
+// scripts/judge-exports judges every submission's output on every test
+// through each export's checker: they agree (check.cpp built against the
+// stand-in testlib.h); a check.cpp built so that a presentation error
+// becomes a wrong answer disagrees with the others on every format failure,
+// and each such judging is printed.
+TEST_F(PackageFormats, JudgeExportsFindsNoDisagreement)
+{
+	RunOptions o;
+	RunResult r = runProgram({ SOURCE_DIR "/scripts/judge-exports", "--testlib", StandIn, "--cms-testlib", StandIn, Bin }, o);
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	EXPECT_NE(r.out.find("through package, cms, polygon, polygon under cms\n"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find(" format, "), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find(" wrong answer by the package), each through 4 checkers: 0 disagreements, 0 with a failure\n"),
+	    std::string::npos)
+	    << r.out;
+
+	TempDir d;
+	std::string skewed = d.write("testlib.h", "#include \"" + StandIn + "\"\n#define _pe _wa\n");
+	RunResult s = runProgram({ SOURCE_DIR "/scripts/judge-exports", "--testlib", skewed, Bin }, o);
+	EXPECT_EQ(s.exitStatus, 1) << s.out << s.err;
+	EXPECT_NE(s.out.find(": package format; cms format; polygon wrong answer\n"), std::string::npos) << s.out;
+	EXPECT_EQ(s.out.find(" 0 disagreements"), std::string::npos) << s.out;
+
+	// A testlib.h named but not there stops it at once.
+	RunOptions none = o;
+	none.env["TESTLIB_H"] = std::nullopt;
+	RunResult n = runProgram({ SOURCE_DIR "/scripts/judge-exports", "--testlib", d.file("missing.h"), Bin }, none);
+	EXPECT_EQ(n.exitStatus, 2) << n.out << n.err;
+	EXPECT_NE(n.err.find("no testlib.h at " + d.file("missing.h")), std::string::npos) << n.err;
 }
 
 // The time limit is problem.yaml's where it gives one, else .timelimit's,

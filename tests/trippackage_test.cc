@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,54 @@ TEST_F(TripPackage, ValidatorTests)
 	RunResult r = runProgram({ dir_ + "/validator_tests/run" });
 	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
 	EXPECT_NE(r.out.find(" passed, 0 failed\n"), std::string::npos) << r.out;
+	// Every reason of the judge's but the two no team output can give
+	// (the jury's answer failing, the output not opening) is reached.
+	std::string unreached;
+	for (size_t at = r.out.find("no output case reaches the reason "); at != std::string::npos;
+	     at = r.out.find("no output case reaches the reason ", at + 1)) {
+		size_t from = at + std::string("no output case reaches the reason ").size();
+		unreached += r.out.substr(from, r.out.find('\n', from) - from) + " ";
+	}
+	EXPECT_EQ(unreached, "answer-failed output-open-failed ") << r.out;
+}
+
+// The run's list of reasons is the judge's: every Reason of
+// tripjudge/judge/itinerary.h, by name (OutputEmpty as output-empty), in
+// its order.
+TEST(TripPackageScript, ValidatorTestsKnowEveryReason)
+{
+	std::string header = readFile(SOURCE_DIR "/tripjudge/judge/itinerary.h");
+	size_t at = header.find("enum class Reason");
+	ASSERT_NE(at, std::string::npos);
+	std::string body = header.substr(at, header.find("};", at) - at);
+	std::string want;
+	for (size_t i = body.find('{') + 1; i < body.size();) {
+		size_t nl = body.find('\n', i);
+		std::string line = body.substr(i, nl == std::string::npos ? std::string::npos : nl - i);
+		i = nl == std::string::npos ? body.size() : nl + 1;
+		size_t w = line.find_first_not_of(" \t");
+		if (w == std::string::npos || !isupper((unsigned char)line[w]))
+			continue;
+		std::string name;
+		for (size_t j = w; j < line.size() && isalpha((unsigned char)line[j]); j++) {
+			if (isupper((unsigned char)line[j]) && j != w)
+				name += '-';
+			name += (char)tolower((unsigned char)line[j]);
+		}
+		want += name + "\n";
+	}
+	std::string run = readFile(SOURCE_DIR "/trippackage/validator_tests/run");
+	at = run.find("reasons='");
+	ASSERT_NE(at, std::string::npos);
+	std::string table = run.substr(at + 9, run.find('\'', at + 9) - at - 9);
+	std::string got;
+	for (size_t i = 0; i < table.size();) {
+		size_t nl = table.find('\n', i);
+		std::string line = table.substr(i, nl == std::string::npos ? std::string::npos : nl - i);
+		i = nl == std::string::npos ? table.size() : nl + 1;
+		got += line.substr(0, line.find('\t')) + "\n";
+	}
+	EXPECT_EQ(got, want);
 }
 
 // The statement's explanation of the sample, as the judge sees it: the
@@ -409,21 +458,134 @@ TEST(TripPackageScript, NeverWritesIntoWhatExists)
 	EXPECT_FALSE(fileExists(t.file("new")));
 }
 
+// A copy of the project's sources, without its builds and git's files, in
+// a new folder: scripts/package run from it builds from it.
+std::string
+copyOfProject(const TempDir &t)
+{
+	std::string copy = t.file("project");
+	RunResult c = runProgram({ "/bin/sh", "-c",
+	    "mkdir '" + copy + "' && cd '" SOURCE_DIR "' && tar -cf - --exclude='./build*' --exclude=./.git . | tar -xf - -C '" + copy + "'" });
+	EXPECT_EQ(c.exitStatus, 0) << c.err;
+	return copy;
+}
+
+// What the folder holds besides . and ..
+std::vector<std::string>
+entriesOf(const std::string &dir)
+{
+	std::vector<std::string> names;
+	if (DIR *d = opendir(dir.c_str())) {
+		while (dirent *e = readdir(d))
+			if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+				names.push_back(e->d_name);
+		closedir(d);
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
 // A flat folder keeps the headers' base names, which the includes use: a
 // header name that the project has twice stops the script, naming both.
 TEST(TripPackageScript, HeaderNamedTwiceStops)
 {
 	TempDir t;
-	std::string copy = t.file("project");
-	RunResult c = runProgram({ "/bin/sh", "-c",
-	    "mkdir '" + copy + "' && cd '" SOURCE_DIR "' && tar -cf - --exclude='./build*' --exclude=./.git . | tar -xf - -C '" + copy + "'" });
-	ASSERT_EQ(c.exitStatus, 0) << c.err;
+	std::string copy = copyOfProject(t);
 	mkdir((copy + "/extra").c_str(), 0755);
 	writeFile(copy + "/extra/routenet.h", readFile(SOURCE_DIR "/tripjudge/problem/routenet.h"));
 	RunResult r = runProgram({ copy + "/scripts/package", t.file("trip"), Bin });
 	EXPECT_EQ(r.exitStatus, 1);
 	EXPECT_NE(r.err.find("includes routenet.h, and the project has more than one header of that name"), std::string::npos) << r.err;
 	EXPECT_NE(r.err.find("extra/routenet.h"), std::string::npos) << r.err;
+}
+
+// A faulty line of tests.list stops the build, naming the line and the
+// fault, and leaves nothing behind: no package, no half-built folder.
+TEST(TripPackageScript, FaultyTestLineStopsAndLeavesNothing)
+{
+	TempDir t;
+	std::string copy = copyOfProject(t);
+	// Free flights and free stays: the cheapest trip costs 0, which the
+	// output "0" alone passes, and tripcheck warns.
+	writeFile(copy + "/free.in", "1\nA 0 1\n0 1 0\n1 0 0\n");
+	struct Row {
+		const char *line;
+		const char *says;
+	} rows[] = {
+		{ "secret/free file free.in", "data/secret/free.in is not a valid test (tests.list line " },
+		{ "secret/01 tripgen --seed 7 --cities 2", "secret/01 twice" },
+		{ "secret/a.b tripgen --seed 7 --cities 2", "secret/a.b: a name is letters, digits, - and _" },
+		{ "secret/ tripgen --seed 7 --cities 2", "a name is letters, digits, - and _" },
+		{ "other/x tripgen --seed 7 --cities 2", "the groups are sample and secret" },
+	};
+	std::string list = readFile(SOURCE_DIR "/trippackage/tests.list");
+	size_t lines = (size_t)std::count(list.begin(), list.end(), '\n');
+	for (const Row &row : rows) {
+		writeFile(copy + "/trippackage/tests.list", list + row.line + "\n");
+		RunOptions o;
+		mkdir(t.file("out").c_str(), 0755);
+		RunResult r = runProgram({ copy + "/scripts/package", t.file("out/trip"), Bin }, o);
+		EXPECT_EQ(r.exitStatus, 1) << row.line;
+		EXPECT_NE(r.err.find(row.says), std::string::npos) << row.line << ": " << r.err;
+		EXPECT_NE(r.err.find("tests.list line " + std::to_string(lines + 1)), std::string::npos) << row.line << ": " << r.err;
+		EXPECT_TRUE(entriesOf(t.file("out")).empty()) << row.line << ": " << testing::PrintToString(entriesOf(t.file("out")));
+		rmdir(t.file("out").c_str());
+	}
+}
+
+// The sources are the project's own: a package built in the project's top,
+// and a user's files there, are never taken for them (with git, what git
+// lists; without, no folder that holds a package).
+TEST(TripPackageScript, PackageInTheTopIsNoSource)
+{
+	TempDir t;
+	std::string copy = copyOfProject(t);
+	RunOptions o;
+	o.cwd = copy;
+	RunResult first = runProgram({ copy + "/scripts/package", "trip", Bin }, o);
+	ASSERT_EQ(first.exitStatus, 0) << first.err;
+	RunResult again = runProgram({ copy + "/scripts/package", t.file("again"), Bin }, o);
+	EXPECT_EQ(again.exitStatus, 0) << again.err;
+	EXPECT_TRUE(fileExists(t.file("again/output_validators/trip/tripjudge-judge-main.cc")));
+
+	// In a git work tree, a user's file of a header's name that git does
+	// not list is not the project's either.
+	std::string git = "git -c user.name=t -c user.email=t@t";
+	RunResult g = runProgram({ "/bin/sh", "-c",
+	    "cd '" + copy + "' && git init -q . && rm -rf trip && git add -A && mkdir mine && cp tripjudge/problem/routenet.h mine/ && " +
+		git + " commit -qm t" });
+	if (g.exitStatus != 0)
+		GTEST_SKIP() << "no git to make a work tree with: " << g.err;
+	RunResult first2 = runProgram({ copy + "/scripts/package", "trip", Bin }, o);
+	ASSERT_EQ(first2.exitStatus, 0) << first2.err;
+	RunResult third = runProgram({ copy + "/scripts/package", t.file("third"), Bin }, o);
+	EXPECT_EQ(third.exitStatus, 0) << third.err;
+}
+
+// The zip holds every folder's own entry beside its files: DOMjudge's
+// import takes a submission of several files only by its folder's entry.
+TEST(TripPackageScript, ZipHoldsEveryFolder)
+{
+	TempDir t;
+	RunOptions o;
+	RunResult r = runProgram({ SOURCE_DIR "/scripts/package", "--zip", t.file("trip"), Bin }, o);
+	ASSERT_EQ(r.exitStatus, 0) << r.err;
+	RunResult list = runProgram({ "/bin/sh", "-c", "unzip -Z1 '" + t.file("trip.zip") + "'" });
+	if (list.exitStatus == 127)
+		GTEST_SKIP() << "no unzip to list the zip with";
+	ASSERT_EQ(list.exitStatus, 0) << list.err;
+	RunResult folders = runProgram({ "/bin/sh", "-c", "cd '" + t.file("trip") + "' && find . -mindepth 1 | sed 's|^\\./||' | LC_ALL=C sort" });
+	std::string want;
+	std::istringstream names(folders.out);
+	for (std::string n; std::getline(names, n);) {
+		struct stat st;
+		stat((t.file("trip") + "/" + n).c_str(), &st);
+		want += n + (S_ISDIR(st.st_mode) ? "/" : "") + "\n";
+	}
+	EXPECT_EQ(list.out, want);
+	for (const char *folder : { "submissions/", "submissions/accepted/", "submissions/accepted/tripsolve/", "submissions/wrong_answer/",
+		 "submissions/time_limit_exceeded/", "output_validators/trip/", "input_validators/tripcheck/" })
+		EXPECT_NE(list.out.find(std::string("\n") + folder + "\n"), std::string::npos) << folder;
 }
 
 // Without TeX, the script names what is missing and the Debian packages

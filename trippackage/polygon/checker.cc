@@ -19,6 +19,8 @@
 #include "utf8text.h"
 #include "hoststdio.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -135,6 +137,36 @@ onProgramEnd(uint8_t status)
 	quitf(_fail, "tripjudge ended without a verdict");
 }
 
+// A verdict as testlib gives it: a failure of the output's form is a
+// presentation error. Under CMS, which has no such outcome, the checker
+// words it as the CMS task's own checker does (judgebridge's cms
+// protocol): CMS's texts for an accepted and a wrong answer, the judge's
+// words ("Wrong output format", "Wrong format") for a format failure, so
+// that the task imported from either export tells a contestant the same.
+[[noreturn]] static void
+report(Verdict v)
+{
+#ifdef CMS
+	if (v != Verdict::Ok && v != Verdict::WrongAnswer) {
+		// Written as CMS reads a checker's outcome: the score on
+		// standard output, the contestant's line on standard error.
+		printf("0.0\n");
+		fprintf(stderr, "%s\n", verdictMessage(v));
+		fflush(stdout);
+		fflush(stderr);
+		_Exit(0);
+	}
+#endif
+	switch (v) {
+	case Verdict::Ok:
+		quitf(_ok, "%s", verdictMessage(v));
+	case Verdict::WrongAnswer:
+		quitf(_wa, "%s", verdictMessage(v));
+	default:
+		quitf(_pe, "%s", verdictMessage(v));
+	}
+}
+
 int
 main(int argc, char *argv[])
 {
@@ -157,15 +189,9 @@ main(int argc, char *argv[])
 	// testlib takes an accepted output for a presentation error unless
 	// its own reader has reached the output's end: the judge's verdict
 	// does not depend on what follows the itinerary, so testlib's reader
-	// is taken there.
-	while (!ouf.eof())
-		ouf.skipChar();
-	switch (d.V) {
-	case Verdict::Ok:
-		quitf(_ok, "%s", verdictMessage(d.V));
-	case Verdict::WrongAnswer:
-		quitf(_wa, "%s", verdictMessage(d.V));
-	default:
-		quitf(_pe, "%s", verdictMessage(d.V));
-	}
+	// is taken there, in its largest steps: the blanks at once, then a
+	// token at a time (never a byte at a time).
+	while (!ouf.seekEof())
+		ouf.readToken();
+	report(d.V);
 }
