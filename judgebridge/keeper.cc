@@ -108,9 +108,9 @@ onSignalToBridge(int sig)
 
 // In the keeper, just made: false when the bridge has already gone.
 static bool
-tieKeeper(pid_t bridge)
+tieKeeper(pid_t bridge, std::initializer_list<CleanupAction> cleanup)
 {
-	guardSignals();
+	guardSignals(cleanup);
 	// Out of the bridge's process group, a kill of that group leaves the
 	// keeper to clean up. On a terminal it stays: a process outside the
 	// terminal's foreground group that reads it would be stopped.
@@ -124,7 +124,7 @@ tieKeeper(pid_t bridge)
 }
 
 bool
-splitOffKeeper(int &status, std::string &error)
+splitOffKeeper(int &status, std::string &error, std::initializer_list<CleanupAction> cleanup)
 {
 	// The keeper's own orphans, should it be killed, come to the bridge;
 	// and its exit status must be there to read.
@@ -142,7 +142,7 @@ splitOffKeeper(int &status, std::string &error)
 			sigaction(sig, &sa, nullptr);
 		pid = fork();
 		if (pid == 0) {
-			if (!tieKeeper(bridge))
+			if (!tieKeeper(bridge, cleanup))
 				_exit(1);
 			return true;
 		}

@@ -352,8 +352,10 @@ main(int argc, char *argv[])
 		return fail(run, error);
 	}
 
+	// The keeper's cleanup, should a signal end it: the judge, what the
+	// judge left, then the private directory.
 	int ended;
-	if (!splitOffKeeper(ended, error)) {
+	if (!splitOffKeeper(ended, error, { endJudgeNow, endChildren, removePrivateDirectoryNow })) {
 		closeJuryFiles(jury);
 		return ended >= 0 ? ended : fail(run, error);
 	}

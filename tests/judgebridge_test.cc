@@ -1726,3 +1726,51 @@ TEST(JudgeBridgeFaults, MissingDevNullIsNamed)
 }
 
 }
+
+namespace {
+
+// Edges where the bridge must keep the judge's own verdict and say it as
+// the judge would meet the file: a directory as the output with and without
+// the conversion, an output in a fifo that its writer fills once and
+// leaves (diff reads it once; no line can be read again, and nothing
+// waits), and plainjudge without PATH, which finds diff along the system's
+// default path as plainjudge alone does.
+TEST(JudgeBridgeFaults, EdgesKeepTheJudgesVerdict)
+{
+	Judging s;
+	mkdir(s.dir.file("D").c_str(), 0755);
+	s.dir.write("u.in", "1\nA 10 2\n0 1 100\n1 0 100 1 2 3 4 5\n");
+	s.dir.write("u.ans", "220\n");
+	const std::string directoryLine = "wrong output format Wrong output format: the output file could not be opened: Is a directory\n";
+	RunResult plain = s.bridge({ "testlib", "tripjudge", "trip.in", "D", "trip.ans" });
+	EXPECT_EQ(plain.exitStatus, 2);
+	EXPECT_EQ(plain.err, directoryLine);
+	RunResult text = s.bridge({ "--text", "utf8", "testlib", "tripjudge", "u.in", "D", "u.ans" });
+	EXPECT_EQ(text.exitStatus, plain.exitStatus);
+	EXPECT_EQ(text.err, plain.err);
+
+	std::string fifo = s.dir.file("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+	pid_t writer = fork();
+	if (writer == 0) {
+		int fd = open(fifo.c_str(), O_WRONLY);
+		_exit(fd >= 0 && write(fd, "1 2 4\n", 6) == 6 ? 0 : 1);
+	}
+	RunResult f = s.bridge({ "testlib", "plainjudge", "x", "fifo", "plain.ans" });
+	int status = 0;
+	waitpid(writer, &status, 0);
+	EXPECT_EQ(f.exitStatus, 1) << f.err;
+	EXPECT_EQ(f.err, "wrong answer Wrong answer: no line compared: the output is no regular file that can be read\n");
+
+	RunOptions o;
+	o.cwd = s.dir.path();
+	o.env = { { "TMPDIR", s.tmp }, { "PATH", std::nullopt } };
+	RunResult p = runProgram({ Bridge, "testlib", "plainjudge", "x", "plain-wa.out", "plain.ans" }, o);
+	EXPECT_EQ(p.exitStatus, 1) << p.err;
+	EXPECT_EQ(p.err, "wrong answer Wrong answer: " + PlainWhy + "\n");
+	RunResult pOk = runProgram({ Bridge, "testlib", "plainjudge", "x", "plain-ok.out", "plain.ans" }, o);
+	EXPECT_EQ(pOk.exitStatus, 0) << pOk.err;
+	EXPECT_TRUE(s.nothingLeft());
+}
+
+}
