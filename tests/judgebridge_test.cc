@@ -1774,3 +1774,79 @@ TEST(JudgeBridgeFaults, EdgesKeepTheJudgesVerdict)
 }
 
 }
+
+namespace {
+
+// The children the kernel lists for a process.
+std::vector<pid_t>
+childrenOf(pid_t pid)
+{
+	std::vector<pid_t> kids;
+	std::string text = readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+	size_t at = 0;
+	while ((at = text.find_first_of("0123456789", at)) != std::string::npos) {
+		size_t end = text.find(' ', at);
+		kids.push_back(std::stoi(text.substr(at, end - at)));
+		at = end == std::string::npos ? text.size() : end;
+	}
+	return kids;
+}
+
+// A judging killed outright leaves its private directory, with nothing
+// left to remove it: its keeper and judge killed by SIGKILL (the bridge
+// lives on and reports a judge failure), or the bridge, keeper and judge
+// killed at once as a cgroup's kill ends them. The next judging in the same
+// place removes what it left, under TMPDIR and in the feedback directory,
+// while the directory of a judging that still runs is left alone.
+TEST(JudgeBridgeFaults, KilledJudgingIsRemovedByTheNext)
+{
+	FakeJudging s;
+	s.judge("tripjudge", "touch left-behind\nexec \"$(dirname \"$0\")/sleeper\" 1000\n");
+	for (bool wholeGroup : { false, true }) {
+		for (const char *protocol : { "testlib", "package" }) {
+			std::string what = std::string(protocol) + (wholeGroup ? ", all at once" : ", keeper and judge");
+			bool package = std::string(protocol) == "package";
+			std::vector<std::string> args = package ? std::vector<std::string>{ "package", "tripjudge", "trip.in", "trip.ans", s.feedback }
+								: std::vector<std::string>{ "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" };
+			pid_t pid = startBridge(s, s.copy, args);
+			for (int k = 0; k < 5000 && s.leftRunningNow().empty(); k++)
+				usleep(1000);
+			std::vector<pid_t> keepers = childrenOf(pid);
+			ASSERT_EQ(keepers.size(), 1u) << what;
+			std::vector<pid_t> victims = { keepers[0] };
+			for (pid_t judge : childrenOf(keepers[0]))
+				victims.push_back(judge);
+			if (wholeGroup)
+				victims.push_back(pid);
+			// Stopped first, so that none of them sees another die.
+			for (pid_t v : victims)
+				kill(v, SIGSTOP);
+			for (pid_t v : victims)
+				kill(v, SIGKILL);
+			int status;
+			waitpid(pid, &status, 0);
+			EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{}) << what;
+			const std::string &place = package ? s.feedback : s.tmp;
+			EXPECT_FALSE(Judging::entries(place).empty()) << what << ": nothing was left to remove";
+
+			// A judging that runs meanwhile keeps its directory.
+			pid_t live = startBridge(s, s.copy, args);
+			for (int k = 0; k < 5000 && s.leftRunningNow().empty(); k++)
+				usleep(1000);
+			s.judge("tripjudge", "printf '0\\r\\nOK\\r\\n' > res.out\n");
+			RunResult r = package ? s.run(args, "ok.out") : s.run(args);
+			EXPECT_TRUE(r.exitStatus == 0 || r.exitStatus == 42) << what << ": " << r.err;
+			size_t liveEntries = 0;
+			for (const std::string &name : Judging::entries(place))
+				liveEntries += name.rfind("judgebridge.", 0) == 0;
+			EXPECT_EQ(liveEntries, 2u) << what << ": the live judging's directory and lock file";
+			kill(live, SIGTERM);
+			waitpid(live, &status, 0);
+			EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << what << " " << status;
+			EXPECT_TRUE(s.nothingLeft()) << what;
+			s.judge("tripjudge", "touch left-behind\nexec \"$(dirname \"$0\")/sleeper\" 1000\n");
+		}
+	}
+}
+
+}
