@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "hostio.h"
 #include "signals.h"
 
 static volatile pid_t keeperPid;
@@ -37,27 +38,24 @@ killListedChildren()
 	int fd = open(path, O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return;
+	// A list longer than the buffer is read again by the caller's next
+	// round, once the children killed this time are gone.
 	char buf[4096];
+	size_t n = readUpTo(fd, buf, sizeof buf);
 	unsigned long pid = 0;
 	bool inNumber = false;
-	for (;;) {
-		ssize_t n = read(fd, buf, sizeof buf);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			break;
-		for (ssize_t i = 0; i < n; i++) {
-			if (buf[i] >= '0' && buf[i] <= '9') {
-				pid = pid * 10 + (unsigned long)(buf[i] - '0');
-				inNumber = true;
-			} else if (inNumber) {
-				kill((pid_t)pid, SIGKILL);
-				pid = 0;
-				inNumber = false;
-			}
+	for (size_t i = 0; i < n; i++) {
+		if (buf[i] >= '0' && buf[i] <= '9') {
+			pid = pid * 10 + (unsigned long)(buf[i] - '0');
+			inNumber = true;
+		} else if (inNumber) {
+			kill((pid_t)pid, SIGKILL);
+			pid = 0;
+			inNumber = false;
 		}
 	}
-	if (inNumber)
+	// The last number is whole only when the list ended in the buffer.
+	if (inNumber && n < sizeof buf)
 		kill((pid_t)pid, SIGKILL);
 	close(fd);
 }

@@ -37,6 +37,12 @@ inPrivateDirectory(const char *name)
 	return std::string(directoryPath) + "/" + name;
 }
 
+std::string
+judgePath(const std::string &word)
+{
+	return !word.empty() && word[0] == '/' ? word : inPrivateDirectory(word.c_str());
+}
+
 static void removeTree(int parent, const char *name, int depth);
 
 // A lock file name.lock beside each private directory name, locked (flock)

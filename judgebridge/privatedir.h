@@ -22,6 +22,10 @@ const char *privateDirectory();
 // The path of name in the directory.
 std::string inPrivateDirectory(const char *name);
 
+// A word of the judge's command line as a path from anywhere: an absolute
+// path as it stands, else a name in the directory.
+std::string judgePath(const std::string &word);
+
 // Removes the directory and everything the run left in it.
 void removePrivateDirectory();
 
