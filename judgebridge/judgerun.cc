@@ -105,7 +105,7 @@ childFails(int step)
 // them), sets their handlers back to the default, and runs the judge with
 // an empty signal mask.
 [[noreturn]] static void
-becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t parent, int in, int out, int err)
+becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t parent, int in, int out, int err, int feed, int feedAs)
 {
 	defaultEndingSignals();
 	if (setpgid(0, 0) != 0)
@@ -119,6 +119,9 @@ becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t p
 		childFails(3);
 	if ((in != 0 && dup2(in, 0) != 0) || dup2(out, 1) != 1 || dup2(err, 2) != 2)
 		childFails(4);
+	// After the standard streams, whose sources may stand at feedAs.
+	if (feed >= 0 && (feed == feedAs ? fcntl(feed, F_SETFD, 0) != 0 : dup2(feed, feedAs) != feedAs))
+		childFails(4);
 	sigset_t none;
 	sigemptyset(&none);
 	sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -129,12 +132,12 @@ becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t p
 // Apart from the caller's frame, so that nothing the caller keeps in a
 // register lives across vfork: the parent uses only the id it returns.
 static pid_t
-spawnJudge(const char *program, char *const argv[], char *const envp[], int in, int out, int err)
+spawnJudge(const char *program, char *const argv[], char *const envp[], int in, int out, int err, int feed, int feedAs)
 {
 	pid_t parent = getpid();
 	pid_t pid = vfork();
 	if (pid == 0)
-		becomeJudge(program, argv, envp, parent, in, out, err);
+		becomeJudge(program, argv, envp, parent, in, out, err, feed, feedAs);
 	return pid;
 }
 
@@ -213,7 +216,7 @@ pointers(const std::vector<std::string> &strings)
 // process before whatever is left of its group is ended; then reaped, and
 // with it whatever it left that came to the keeper.
 static void
-waitForJudge(pid_t pid, JudgeRun &run)
+waitForJudge(pid_t pid, pid_t feeder, JudgeRun &run)
 {
 	siginfo_t info;
 	memset(&info, 0, sizeof info);
@@ -229,6 +232,16 @@ waitForJudge(pid_t pid, JudgeRun &run)
 	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
 	}
 	judgePid = 0;
+	// The feeder's status was set before it closed the pipe, so before the
+	// judge could read the pipe's end: ending it now changes no status.
+	if (feeder > 0) {
+		kill(feeder, SIGKILL);
+		int fed = 0;
+		while (waitpid(feeder, &fed, 0) < 0 && errno == EINTR) {
+		}
+		if (run.Error.empty() && WIFEXITED(fed) && WEXITSTATUS(fed) == 2)
+			run.Error = "cannot read the contestant's output while converting it";
+	}
 	endChildren();
 	if (!run.Error.empty())
 		return;
@@ -239,7 +252,8 @@ waitForJudge(pid_t pid, JudgeRun &run)
 }
 
 static JudgeRun
-runWith(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge)
+runWith(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge,
+    const Feed &feed)
 {
 	JudgeRun run;
 	std::vector<char *> argv = pointers(words);
@@ -278,7 +292,7 @@ runWith(const std::string &program, const std::vector<std::string> &words, const
 		// that the handler always knows whom to end.
 		SignalsHeld held;
 		spawnStep = 0;
-		pid = spawnJudge(program.c_str(), argv.data(), envp.data(), in, screen[1], notes[1]);
+		pid = spawnJudge(program.c_str(), argv.data(), envp.data(), in, screen[1], notes[1], feed.Fd, feed.As);
 		int err = errno;
 		if (pid > 0 && spawnStep == 0)
 			judgePid = pid;
@@ -303,7 +317,7 @@ runWith(const std::string &program, const std::vector<std::string> &words, const
 	collect(pid, screen[0], notes[0], run);
 	close(screen[0]);
 	close(notes[0]);
-	waitForJudge(pid, run);
+	waitForJudge(pid, feed.Feeder, run);
 	if (!run.Error.empty())
 		return run;
 	// Only now, with the judge gone, is res.out looked at.
@@ -313,11 +327,13 @@ runWith(const std::string &program, const std::vector<std::string> &words, const
 
 JudgeRun
 runJudge(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge,
-    int judgeKeeps)
+    int judgeKeeps, Feed feed)
 {
-	JudgeRun run = runWith(program, words, environment, stdinToJudge);
+	JudgeRun run = runWith(program, words, environment, stdinToJudge, feed);
 	if (judgeKeeps >= 0)
 		close(judgeKeeps);
+	if (feed.Fd >= 0)
+		close(feed.Fd);
 	return run;
 }
 

@@ -271,9 +271,10 @@ checkJuryAndHost(const Invocation &run, JuryFiles &jury, std::string &error)
 // plainjudge takes any path.
 static bool
 placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::vector<std::string> &judgeWords, bool &stdinToJudge,
-    std::string &error)
+    int &streamFrom, std::string &error)
 {
-	Placement at{ run.Utf8, run.Judge == JudgeKind::Trip ? 79u : SIZE_MAX, run.Judge == JudgeKind::Plain, std::string() };
+	bool trip = run.Judge == JudgeKind::Trip;
+	Placement at{ run.Utf8, trip ? 79u : SIZE_MAX, !trip, trip, std::string() };
 	std::string answerWord, problemWord, outputWord;
 	stdinToJudge = false;
 	bool ready = placeJuryFile(at, jury.Answer, run.Paths.Answer, "answer", "the jury's answer", answerWord);
@@ -293,6 +294,7 @@ placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::
 	} else if (ready) {
 		ready = placeStandardInput(at, streams.Closed[0], stdinToJudge, outputWord);
 	}
+	streamFrom = at.StreamFrom;
 	if (!ready) {
 		error = at.Error;
 		return false;
@@ -306,12 +308,14 @@ placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::
 // What the verdict is given with, made while the judge's files are still
 // in the private directory: the reason of a rejection, the picture when
 // asked for, the hint for a problem file the judge read as one line.
+// A streamed output is converted whole for the replay, which reads it again.
 static void
-explain(const Invocation &run, const std::vector<std::string> &judgeWords, Outcome &o)
+explain(const Invocation &run, std::vector<std::string> judgeWords, int streamFrom, Outcome &o)
 {
 	bool rejected = o.Kind == Result::WrongAnswer || o.Kind == Result::PresentationError;
 	Explained e;
-	if (run.Judge == JudgeKind::Trip && (rejected || (run.To.JudgeImage && o.Kind != Result::JudgeFailure)))
+	if (run.Judge == JudgeKind::Trip && (rejected || (run.To.JudgeImage && o.Kind != Result::JudgeFailure)) &&
+	    (streamFrom < 0 || convertStreamedOutput(streamFrom, judgeWords[2])))
 		e = explainTrip(judgeWords, o.Message, rejected, run.To.JudgeImage);
 	else if (run.Judge == JudgeKind::Plain && o.Kind == Result::WrongAnswer)
 		e = explainPlain(judgeWords);
@@ -366,17 +370,20 @@ main(int argc, char *argv[])
 	}
 	std::vector<std::string> judgeWords, env;
 	bool stdinToJudge;
-	int watchFd = -1, noteFd = -1;
-	if (!placeFiles(run, streams, jury, judgeWords, stdinToJudge, error) || !judgeEnvironment(env, error) ||
-	    (run.Judge == JudgeKind::Plain && !prepareDiffStandIn(env, watchFd, noteFd, error))) {
+	int watchFd = -1, noteFd = -1, streamFrom = -1;
+	Feed feed;
+	if (!placeFiles(run, streams, jury, judgeWords, stdinToJudge, streamFrom, error) || !judgeEnvironment(env, error) ||
+	    (run.Judge == JudgeKind::Plain && !prepareDiffStandIn(env, watchFd, noteFd, error)) ||
+	    (streamFrom >= 0 && (feed.Feeder = startStreamedOutput(streamFrom, feed.Fd, error)) < 0)) {
 		removePrivateDirectory();
 		return fail(run, error);
 	}
-	JudgeRun judged = runJudge(program, judgeWords, env, stdinToJudge, watchFd);
+	feed.As = StreamedOutputFd;
+	JudgeRun judged = runJudge(program, judgeWords, env, stdinToJudge, watchFd, feed);
 	Outcome outcome = readOutcome(run.Judge, judged);
 	if (run.Judge == JudgeKind::Plain)
 		outcome = checkDiffStarted(outcome, readDiffNote(noteFd));
-	explain(run, judgeWords, outcome);
+	explain(run, judgeWords, streamFrom, outcome);
 	removePrivateDirectory();
 	return report(run.System, outcome, run.JudgeName, run.To);
 }

@@ -6,13 +6,36 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 struct Placement {
 	bool Utf8;		// the files are converted from UTF-8 on their way in
 	size_t Longest;		// the longest path the judge takes as it stands
 	bool CrIgnored;		// the judge takes CR for white space (plainjudge)
+	bool ReadsHead;		// the judge may read only the output's head (tripjudge)
 	std::string Error;	// why a file could not be placed
+	// With the conversion, for a judge that reads only the output's head:
+	// the regular file the output is converted from while the judge reads
+	// it, through a pipe (StreamedOutputWord); -1 when none is.
+	int StreamFrom = -1;
 };
+
+// The word that names a streamed output on the judge's command line: the
+// pipe the judge gets as its descriptor 3 (StreamedOutputFd).
+extern const char StreamedOutputWord[];
+constexpr int StreamedOutputFd = 3;
+
+// Starts the conversion of from (a Placement's StreamFrom) into a pipe, in a child of its
+// own; gives its id (-1 and a reason when it cannot start) and the pipe's
+// end to read (close-on-exec). The child ends with status 0 once all is
+// written, 1 when the reader went away first, 2 when the output could not
+// be read.
+pid_t startStreamedOutput(int from, int &readEnd, std::string &error);
+
+// After the judging, a streamed output (from) read again, for a reason or a
+// picture: its whole conversion as "output" in the private directory, and
+// word set to that name. False when it cannot be made.
+bool convertStreamedOutput(int from, std::string &word);
 
 // A file of the jury's must open for reading as a regular file; its
 // descriptor is kept for a conversion. -1 and a reason when it does not.
@@ -25,7 +48,8 @@ int openJuryFile(const char *path, const char *what, std::string &error);
 bool placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word);
 
 // The contestant's output named by a path: its path, or with the
-// conversion a converted copy. An output that cannot be read reaches the
+// conversion a converted copy, or for a judge that reads only the head of a
+// regular file, the file to stream (at.StreamFrom). An output that cannot be read reaches the
 // judge as a missing one, its verdict the contestant's; only a failure to
 // hold the copy is the host's. A directory reaches the judge by its path
 // with the conversion too, as it does without it, and so does a regular

@@ -772,8 +772,10 @@ runLimited(const std::vector<std::string> &args, const std::string &cwd, const s
 
 // A regular file on standard input is judged where it stands: a 5 MiB
 // output under a 1 MiB file-size limit gets its verdict. With --text utf8
-// it must be converted, and a copy past the limit fails with EFBIG (the
-// bridge ignores SIGXFSZ): a judge failure, not the bridge's death.
+// tripjudge reads it through a pipe as it is converted, so it gets its
+// verdict too, with nothing copied; plainjudge's diff reads a converted
+// copy, which past the limit fails with EFBIG (the bridge ignores SIGXFSZ):
+// a judge failure, not the bridge's death.
 TEST(JudgeBridge, RegularStandardInputIsNotCopied)
 {
 	Judging s;
@@ -783,9 +785,24 @@ TEST(JudgeBridge, RegularStandardInputIsNotCopied)
 	EXPECT_EQ(s.feedbackText(), "OK\n");
 	RunResult plain = runLimited({ Bridge, "package", "plainjudge", "x", "plain.ans", s.feedback }, s.dir.path(), s.tmp, s.dir.file("big.out"), 1 << 20);
 	EXPECT_EQ(plain.exitStatus, 43) << plain.err;
-	RunResult text = runLimited({ Bridge, "--text", "utf8", "package", "tripjudge", "trip.in", "trip.ans", s.feedback }, s.dir.path(), s.tmp,
-	    s.dir.file("big.out"), 1 << 20);
-	EXPECT_EQ(text.exitStatus, 1) << text.err;
+	s.dir.write("u.in", "1\nA 10 2\n0 1 100\n1 0 100 1 2 3 4 5\n");
+	s.dir.write("u.ans", "220\n");
+	const std::string home = "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd0\xbd\xd0\xb8\xd0\xba\xd0\xbe\xd0\xbb\xd0\xb0\xd0\xb5\xd0\xb2\xd1\x81\xd0\xba";
+	s.dir.write("ubig.out", "220\nA 1\n" + home + " 4\n" + std::string(5 << 20, 'z'));
+	s.dir.write("ubig-wa.out", "220\nA 5\n" + home + " 4\n" + std::string(5 << 20, 'z'));
+	RunResult text = runLimited({ Bridge, "--text", "utf8", "package", "tripjudge", "u.in", "u.ans", s.feedback }, s.dir.path(), s.tmp,
+	    s.dir.file("ubig.out"), 1 << 20);
+	EXPECT_EQ(text.exitStatus, 42) << text.err;
+	EXPECT_EQ(s.feedbackText(), "OK\n");
+	// The reason needs the whole conversion, which the limit stops: the
+	// verdict comes without it.
+	RunResult textWa = runLimited({ Bridge, "--text", "utf8", "package", "tripjudge", "u.in", "u.ans", s.feedback }, s.dir.path(), s.tmp,
+	    s.dir.file("ubig-wa.out"), 1 << 20);
+	EXPECT_EQ(textWa.exitStatus, 43) << textWa.err;
+	EXPECT_EQ(s.feedbackText(), "Wrong answer\n");
+	RunResult textPlain = runLimited({ Bridge, "--text", "utf8", "package", "plainjudge", "x", "u.ans", s.feedback }, s.dir.path(), s.tmp,
+	    s.dir.file("ubig.out"), 1 << 20);
+	EXPECT_EQ(textPlain.exitStatus, 1) << textPlain.err;
 	EXPECT_NE(s.feedbackText().find("cannot hold standard input: File too large"), std::string::npos) << s.feedbackText();
 	EXPECT_TRUE(s.nothingLeft());
 }
@@ -1847,6 +1864,49 @@ TEST(JudgeBridgeFaults, KilledJudgingIsRemovedByTheNext)
 			s.judge("tripjudge", "touch left-behind\nexec \"$(dirname \"$0\")/sleeper\" 1000\n");
 		}
 	}
+}
+
+}
+
+namespace {
+
+// With --text utf8, tripjudge reads a regular output through a pipe while
+// it is converted; a pipe on standard input is converted into a copy first.
+// Both must give the same bytes: every case of the verdict table gives the
+// same status, judgemessage.txt and message either way, by path and on
+// standard input, and an output whose head settles the verdict leaves no
+// converter running.
+TEST(JudgeBridgeText, StreamedOutputJudgedAsACopy)
+{
+	for (const TripCase &c : tripCases()) {
+		Judging s;
+		s.dir.write("p", c.problem);
+		s.dir.write("a", c.answer);
+		s.dir.write("o", c.output);
+		RunResult streamed = s.bridge({ "--text", "utf8", "package", "tripjudge", "p", "a", s.feedback }, "o");
+		std::string streamedText = s.feedbackText();
+		RunResult copied = runProgram({ "/bin/sh", "-c", "cat o | " + Bridge + " --text utf8 package tripjudge p a feedback" },
+		    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+		EXPECT_EQ(streamed.exitStatus, copied.exitStatus) << c.name;
+		EXPECT_EQ(streamedText, s.feedbackText()) << c.name;
+		RunResult byPath = s.bridge({ "--text", "utf8", "testlib", "tripjudge", "p", "o", "a" });
+		RunResult byPipe = runProgram({ "/bin/sh", "-c", "cat o | " + Bridge + " --text utf8 testlib tripjudge p /dev/stdin a" },
+		    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+		EXPECT_EQ(byPath.exitStatus, byPipe.exitStatus) << c.name;
+		EXPECT_EQ(byPath.err, byPipe.err) << c.name;
+		EXPECT_TRUE(s.nothingLeft()) << c.name;
+	}
+	Judging s;
+	s.dir.write("u.in", "1\nA 10 2\n0 1 100\n1 0 100 1 2 3 4 5\n");
+	s.dir.write("u.ans", "220\n");
+	s.dir.write("wa.out", "220\nA 5\n" + HomeUtf8 + " 4\n" + std::string(8 << 20, 'z'));
+	ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+	RunResult r = s.bridge({ "--text", "utf8", "testlib", "tripjudge", "u.in", "wa.out", "u.ans" });
+	EXPECT_EQ(r.exitStatus, 1) << r.err;
+	EXPECT_NE(r.err.find("wrong answer Wrong answer: "), std::string::npos) << r.err;
+	EXPECT_EQ(reapedOrphans(), std::vector<std::string>{});
+	prctl(PR_SET_CHILD_SUBREAPER, 0);
+	EXPECT_TRUE(s.nothingLeft());
 }
 
 }
