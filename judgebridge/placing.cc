@@ -207,17 +207,18 @@ copyIntoPrivateDirectory(int fd, const char *name, bool utf8, const char *what, 
 }
 
 const char StreamedOutputWord[] = "/proc/self/fd/3";
+const char StreamedAnswerWord[] = "/proc/self/fd/4";
 
-// A judge that may read only the output's head (tripjudge stops at its
-// verdict) reads a regular output through a pipe while it is converted, so
-// that only what it reads is converted: the bytes it reads are the same as
-// from a whole copy, so is its verdict, and a 64 MiB output whose head
-// settles the verdict costs what its head costs. The judge reaches the pipe
-// by name through /proc, which must be there.
+// A regular file the conversion changes reaches the judge through a pipe
+// while a child converts it, never as a copy on disk: the bytes the judge
+// reads are the same as from a whole copy, so is its verdict, tripjudge
+// (which stops at its verdict) costs only what it reads of a 64 MiB output,
+// and plainjudge's diff reads both files as they are converted, beside it.
+// The judge reaches a pipe by name through /proc, which must be there.
 static bool
 streams(const Placement &at)
 {
-	return at.Utf8 && at.ReadsHead && access("/proc/self/fd", X_OK) == 0;
+	return at.Utf8 && access("/proc/self/fd", X_OK) == 0;
 }
 
 pid_t
@@ -259,12 +260,12 @@ startStreamedOutput(int from, int &readEnd, std::string &error)
 }
 
 bool
-convertStreamedOutput(int from, std::string &word)
+convertStreamedFile(int from, const char *name, std::string &word)
 {
 	std::string error;
-	if (from < 0 || lseek(from, 0, SEEK_SET) != 0 || !copyIntoPrivateDirectory(from, "output", true, "the contestant's output", error))
+	if (from < 0 || lseek(from, 0, SEEK_SET) != 0 || !copyIntoPrivateDirectory(from, name, true, name, error))
 		return false;
-	word = "output";
+	word = name;
 	return true;
 }
 
@@ -272,7 +273,11 @@ bool
 placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word)
 {
 	bool ok;
-	if (at.Utf8 && !standsConverted(at, fd)) {
+	if (at.Utf8 && at.StreamsAnswer && strcmp(name, "answer") == 0 && !standsConverted(at, fd) && streams(at)) {
+		at.StreamAnswerFrom = fd;
+		word = StreamedAnswerWord;
+		return true;
+	} else if (at.Utf8 && !standsConverted(at, fd)) {
 		word = name;
 		ok = copyIntoPrivateDirectory(fd, name, true, what, at.Error);
 	} else {

@@ -449,10 +449,10 @@ TEST(JudgeBridge, SignalRemovesPrivateDirectory)
 // output under a 1 MiB file-size limit gets its verdict. With --text utf8
 // tripjudge reads it through a pipe as it is converted, so it gets its
 // verdict too, with nothing copied (a rejection comes without its reason,
-// whose replay needs the whole conversion); plainjudge's diff reads it
-// where it stands when it is ASCII alone, else a converted copy, which past
-// the limit fails with EFBIG (the bridge ignores SIGXFSZ): a judge failure,
-// not the bridge's death.
+// which needs the whole conversion), and so does plainjudge, whose diff
+// reads it where it stands when it is ASCII alone, else through a pipe. A
+// pipe on standard input is copied, which past the limit fails with EFBIG
+// (the bridge ignores SIGXFSZ): a judge failure, not the bridge's death.
 TEST(JudgeBridge, RegularStandardInputIsNotCopied)
 {
 	Judging s;
@@ -469,7 +469,7 @@ TEST(JudgeBridge, RegularStandardInputIsNotCopied)
 	struct Row {
 		const char *name;
 		std::vector<std::string> words;	// after the bridge
-		const char *output;		// on standard input
+		const char *output;		// on standard input; "": lines-utf8.out through a pipe
 		int status;
 		std::string feedback;		// judgemessage.txt whole, or
 		std::string holds = "";		// what it holds
@@ -479,14 +479,19 @@ TEST(JudgeBridge, RegularStandardInputIsNotCopied)
 		     { "plainjudge", { "package", "plainjudge", "x", "plain.ans" }, "big.out", 43, "" },
 		     { "tripjudge, utf8", { "--text", "utf8", "package", "tripjudge", "u.in", "u.ans" }, "ubig.out", 42, "OK\n" },
 		     { "tripjudge, utf8, rejected", { "--text", "utf8", "package", "tripjudge", "u.in", "u.ans" }, "ubig-wa.out", 43, "Wrong answer\n" },
-		     { "plainjudge, utf8", { "--text", "utf8", "package", "plainjudge", "x", "u.ans" }, "ubig.out", 1, "", tooLarge },
+		     { "plainjudge, utf8", { "--text", "utf8", "package", "plainjudge", "x", "u.ans" }, "ubig.out", 43, "Wrong answer\n" },
 		     { "plainjudge, utf8, ASCII", { "--text", "utf8", "package", "plainjudge", "x", "lines.ans" }, "lines.out", 42, "OK\n" },
-		     { "plainjudge, utf8, copied", { "--text", "utf8", "package", "plainjudge", "x", "lines.ans" }, "lines-utf8.out", 1, "", tooLarge },
+		     { "plainjudge, utf8, Cyrillic", { "--text", "utf8", "package", "plainjudge", "x", "lines.ans" }, "lines-utf8.out", 43, "Wrong answer\n" },
+		     { "plainjudge, utf8, piped", { "--text", "utf8", "package", "plainjudge", "x", "lines.ans" }, "", 1, "", tooLarge },
 	     }) {
 		std::vector<std::string> args = row.words;
 		args.insert(args.begin(), Bridge);
 		args.push_back(s.feedback);
-		RunResult r = runLimited(args, s.dir.path(), s.tmp, s.dir.file(row.output), 1 << 20);
+		std::string piped = "cat lines-utf8.out |";
+		for (const std::string &a : args)
+			piped += " '" + a + "'";
+		RunResult r = *row.output != '\0' ? runLimited(args, s.dir.path(), s.tmp, s.dir.file(row.output), 1 << 20)
+						 : runLimited({ "/bin/sh", "-c", piped }, s.dir.path(), s.tmp, "/dev/null", 1 << 20);
 		EXPECT_EQ(r.exitStatus, row.status) << row.name << ": " << r.err;
 		if (!row.feedback.empty()) {
 			EXPECT_EQ(s.feedbackText(), row.feedback) << row.name;

@@ -137,12 +137,12 @@ TEST(JudgeBridgeText, PlainjudgeAsciiNotCopied)
 	}
 }
 
-// With --text utf8, tripjudge reads a regular output through a pipe while
-// it is converted; a pipe on standard input is converted into a copy first.
-// Both must give the same bytes: every case of the verdict table gives the
-// same status, judgemessage.txt and message either way, by path and on
-// standard input, and an output whose head settles the verdict leaves no
-// converter running.
+// With --text utf8, the judge reads a regular file the conversion changes
+// through a pipe while it is converted; a pipe on standard input is
+// converted into a copy first. Both must give the same bytes: every case of
+// tripjudge's verdict table and plainjudge's pairs give the same status,
+// judgemessage.txt and message either way, by path and on standard input,
+// and an output whose head settles the verdict leaves no converter running.
 TEST(JudgeBridgeText, StreamedOutputJudgedAsACopy)
 {
 	for (const TripCase &c : tripCases()) {
@@ -163,6 +163,36 @@ TEST(JudgeBridgeText, StreamedOutputJudgedAsACopy)
 		EXPECT_EQ(byPath.err, byPipe.err) << c.name;
 		EXPECT_TRUE(s.nothingLeft()) << c.name;
 	}
+	// plainjudge's answer and output both stream; a pipe's output and an
+	// answer given through a link are copies.
+	struct Row {
+		const char *name;
+		std::string answer, output;
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "Cyrillic, accepted", HomeUtf8 + " 1 2\n\n", HomeUtf8 + "  1 2\r\n" },
+		     { "Cyrillic, wrong", HomeUtf8 + " 1 2\nx\n", HomeUtf8 + " 1 3\nx\n" },
+		     { "cut inside a character", "1 \xd0\x9d\n", "1 \xd0" },
+		     { "byte-order mark in the answer alone", "\xef\xbb\xbf" "1\n", "1\n" },
+	     }) {
+		Judging s;
+		s.dir.write("a", row.answer);
+		s.dir.write("o", row.output);
+		symlink("a", s.dir.file("link").c_str());
+		RunResult streamed = s.bridge({ "--text", "utf8", "package", "plainjudge", "x", "a", s.feedback }, "o");
+		std::string streamedText = s.feedbackText();
+		RunResult copied = runProgram({ "/bin/sh", "-c", "cat o | " + Bridge + " --text utf8 package plainjudge x a feedback" },
+		    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+		EXPECT_EQ(streamed.exitStatus, copied.exitStatus) << row.name;
+		EXPECT_EQ(streamedText, s.feedbackText()) << row.name;
+		RunResult byPath = s.bridge({ "--text", "utf8", "testlib", "plainjudge", "x", "o", "a" });
+		RunResult byPipe = runProgram({ "/bin/sh", "-c", "cat o | " + Bridge + " --text utf8 testlib plainjudge x /dev/stdin a" },
+		    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+		EXPECT_EQ(byPath.exitStatus, byPipe.exitStatus) << row.name;
+		EXPECT_EQ(byPath.err, byPipe.err) << row.name;
+		EXPECT_TRUE(s.nothingLeft()) << row.name;
+	}
+
 	Judging s;
 	s.dir.write("u.in", "1\nA 10 2\n0 1 100\n1 0 100 1 2 3 4 5\n");
 	s.dir.write("u.ans", "220\n");
