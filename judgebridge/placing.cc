@@ -273,11 +273,12 @@ bool
 placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word)
 {
 	bool ok;
-	if (at.Utf8 && at.StreamsAnswer && strcmp(name, "answer") == 0 && !standsConverted(at, fd) && streams(at)) {
+	bool converted = at.Utf8 && !standsConverted(at, fd);
+	if (converted && at.StreamsAnswer && strcmp(name, "answer") == 0 && streams(at)) {
 		at.StreamAnswerFrom = fd;
 		word = StreamedAnswerWord;
 		return true;
-	} else if (at.Utf8 && !standsConverted(at, fd)) {
+	} else if (converted) {
 		word = name;
 		ok = copyIntoPrivateDirectory(fd, name, true, what, at.Error);
 	} else {
