@@ -229,6 +229,9 @@ startStreamedOutput(int from, int &readEnd, std::string &error)
 		error = reason("cannot make a pipe", errno);
 		return -1;
 	}
+	// A larger pipe where the system allows it: fewer switches between the
+	// converter and the judge.
+	fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
 	pid_t pid;
 	{
 		SignalsHeld held;

@@ -165,20 +165,12 @@ Utf8ToJudgeText::feed(const uint8_t *in, size_t n, uint8_t *out)
 	size_t w = 0;
 	size_t i = 0;
 	while (i < n) {
-		// The common case, a run of plain bytes with no sequence open,
-		// is copied whole.
+		// The common cases with no sequence open: a whole two-byte
+		// sequence, taken as takeByte would take its two bytes (the code
+		// page's byte, or both bytes unchanged), and a run of plain bytes,
+		// copied whole.
 		if (PendingLength == 0 && !AtStart) {
-			size_t run = plainRun(in + i, n - i);
-			if (run > 0) {
-				memcpy(out + w, in + i, run);
-				w += run;
-				i += run;
-				LastWasCr = in[i - 1] == '\r';
-				continue;
-			}
-			// A whole two-byte sequence, as takeByte would take its two
-			// bytes: the code page's byte, or both bytes unchanged.
-			if (i + 1 < n && in[i] >= 0xC2 && in[i] <= 0xDF && in[i + 1] >= 0x80 && in[i + 1] <= 0xBF) {
+			if (in[i] >= 0xC2 && in[i] <= 0xDF && i + 1 < n && in[i + 1] >= 0x80 && in[i + 1] <= 0xBF) {
 				int b = twoByte.Byte[(uint32_t)(in[i] & 0x1F) << 6 | (in[i + 1] & 0x3Fu)];
 				if (b >= 0) {
 					out[w++] = (uint8_t)b;
@@ -188,6 +180,14 @@ Utf8ToJudgeText::feed(const uint8_t *in, size_t n, uint8_t *out)
 				}
 				LastWasCr = false;
 				i += 2;
+				continue;
+			}
+			size_t run = plainRun(in + i, n - i);
+			if (run > 0) {
+				memcpy(out + w, in + i, run);
+				w += run;
+				i += run;
+				LastWasCr = in[i - 1] == '\r';
 				continue;
 			}
 		}
