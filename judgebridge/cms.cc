@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cp866.h"
 #include "protocol.h"
 
 bool
@@ -21,18 +22,30 @@ readCmsWords(const std::vector<std::string> &words, Files &f, std::string &error
 }
 
 // CMS refuses a message holding a control character or one of U+007F to
-// U+00BF, and the evaluation fails with it; the names in a reason are shown
+// U+00BF, and the evaluation fails with it. The names in a reason are shown
 // in code page 866, whose degree sign, middle dot, currency sign and
-// no-break space are among them. Each such character becomes "?".
+// no-break space are among those: each becomes the escape the tools show an
+// unshowable byte by, \xNN of the judge's byte (a name "A\xF8" for the
+// judge's bytes A and 0xF8, shown elsewhere as "A°"), so the contestant
+// still reads which bytes were meant. The escapes shownText already made
+// stand as they are; another control character becomes "?".
 static std::string
 cmsSafe(const std::string &text)
 {
+	static const char hex[] = "0123456789ABCDEF";
 	std::string s;
 	for (size_t i = 0; i < text.size(); i++) {
 		unsigned char c = (unsigned char)text[i];
-		if (c == 0xC2 && i + 1 < text.size() && (unsigned char)text[i + 1] <= 0xBF) {
-			s += '?';
+		if (c == 0xC2 && i + 1 < text.size() && (unsigned char)text[i + 1] >= 0x80 && (unsigned char)text[i + 1] <= 0xBF) {
+			int b = unicodeToCp866((unsigned char)text[i + 1]);
 			i++;
+			if (b < 0) {
+				s += '?';
+				continue;
+			}
+			s += "\\x";
+			s += hex[b >> 4];
+			s += hex[b & 15];
 		} else {
 			s += (c < 32 && c != '\t') || c == 127 ? '?' : (char)c;
 		}

@@ -54,19 +54,32 @@ absolutePath(const std::string &path, std::string &into, std::string &error)
 	return true;
 }
 
+size_t
+readUpTo(int fd, char *buf, size_t room)
+{
+	size_t got = 0;
+	while (got < room) {
+		ssize_t n = read(fd, buf + got, room - got);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		got += (size_t)n;
+	}
+	return got;
+}
+
 std::string
 readToEnd(int fd, size_t most)
 {
 	std::string text;
 	char buf[65536];
 	for (;;) {
-		ssize_t n = read(fd, buf, sizeof buf);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			break;
+		size_t n = readUpTo(fd, buf, sizeof buf);
 		if (text.size() < most)
-			text.append(buf, std::min((size_t)n, most - text.size()));
+			text.append(buf, std::min(n, most - text.size()));
+		if (n < sizeof buf)
+			break;
 	}
 	return text;
 }

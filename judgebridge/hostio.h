@@ -14,6 +14,11 @@ bool writeAll(int fd, const void *bytes, size_t n);
 // may report a failed write only at the close).
 bool writeAndClose(int fd, const void *bytes, size_t n, int &err);
 
+// Reads fd into buf until its end or until room bytes are read, through
+// interruptions and short reads; gives the bytes read. No heap:
+// async-signal-safe.
+size_t readUpTo(int fd, char *buf, size_t room);
+
 // Reads fd to its end through interruptions, keeping at most the first
 // most bytes (the rest is read and dropped, so a writer never blocks).
 std::string readToEnd(int fd, size_t most);

@@ -105,7 +105,7 @@ childFails(int step)
 // them), sets their handlers back to the default, and runs the judge with
 // an empty signal mask.
 [[noreturn]] static void
-becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t parent, int in, int out, int err)
+becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t parent, int in, int out, int err, const Feed (&feeds)[2])
 {
 	defaultEndingSignals();
 	if (setpgid(0, 0) != 0)
@@ -119,6 +119,11 @@ becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t p
 		childFails(3);
 	if ((in != 0 && dup2(in, 0) != 0) || dup2(out, 1) != 1 || dup2(err, 2) != 2)
 		childFails(4);
+	// After the standard streams, whose sources may stand where the feeds
+	// go; each feed stands above them all (runWith moved it there).
+	for (const Feed &f : feeds)
+		if (f.Fd >= 0 && dup2(f.Fd, f.As) != f.As)
+			childFails(4);
 	sigset_t none;
 	sigemptyset(&none);
 	sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -129,12 +134,12 @@ becomeJudge(const char *program, char *const argv[], char *const envp[], pid_t p
 // Apart from the caller's frame, so that nothing the caller keeps in a
 // register lives across vfork: the parent uses only the id it returns.
 static pid_t
-spawnJudge(const char *program, char *const argv[], char *const envp[], int in, int out, int err)
+spawnJudge(const char *program, char *const argv[], char *const envp[], int in, int out, int err, const Feed (&feeds)[2])
 {
 	pid_t parent = getpid();
 	pid_t pid = vfork();
 	if (pid == 0)
-		becomeJudge(program, argv, envp, parent, in, out, err);
+		becomeJudge(program, argv, envp, parent, in, out, err, feeds);
 	return pid;
 }
 
@@ -213,7 +218,7 @@ pointers(const std::vector<std::string> &strings)
 // process before whatever is left of its group is ended; then reaped, and
 // with it whatever it left that came to the keeper.
 static void
-waitForJudge(pid_t pid, JudgeRun &run)
+waitForJudge(pid_t pid, const Feed (&feeds)[2], JudgeRun &run)
 {
 	siginfo_t info;
 	memset(&info, 0, sizeof info);
@@ -229,6 +234,18 @@ waitForJudge(pid_t pid, JudgeRun &run)
 	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
 	}
 	judgePid = 0;
+	// The feeder's status was set before it closed the pipe, so before the
+	// judge could read the pipe's end: ending it now changes no status.
+	for (const Feed &f : feeds) {
+		if (f.Feeder <= 0)
+			continue;
+		kill(f.Feeder, SIGKILL);
+		int fed = 0;
+		while (waitpid(f.Feeder, &fed, 0) < 0 && errno == EINTR) {
+		}
+		if (run.Error.empty() && WIFEXITED(fed) && WEXITSTATUS(fed) == 2)
+			run.Error = "cannot read a file the judge reads while converting it";
+	}
 	endChildren();
 	if (!run.Error.empty())
 		return;
@@ -239,7 +256,8 @@ waitForJudge(pid_t pid, JudgeRun &run)
 }
 
 static JudgeRun
-runWith(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge)
+runWith(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge,
+    const Feed (&feeds)[2])
 {
 	JudgeRun run;
 	std::vector<char *> argv = pointers(words);
@@ -278,7 +296,7 @@ runWith(const std::string &program, const std::vector<std::string> &words, const
 		// that the handler always knows whom to end.
 		SignalsHeld held;
 		spawnStep = 0;
-		pid = spawnJudge(program.c_str(), argv.data(), envp.data(), in, screen[1], notes[1]);
+		pid = spawnJudge(program.c_str(), argv.data(), envp.data(), in, screen[1], notes[1], feeds);
 		int err = errno;
 		if (pid > 0 && spawnStep == 0)
 			judgePid = pid;
@@ -303,7 +321,7 @@ runWith(const std::string &program, const std::vector<std::string> &words, const
 	collect(pid, screen[0], notes[0], run);
 	close(screen[0]);
 	close(notes[0]);
-	waitForJudge(pid, run);
+	waitForJudge(pid, feeds, run);
 	if (!run.Error.empty())
 		return run;
 	// Only now, with the judge gone, is res.out looked at.
@@ -313,11 +331,27 @@ runWith(const std::string &program, const std::vector<std::string> &words, const
 
 JudgeRun
 runJudge(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge,
-    int judgeKeeps)
+    int judgeKeeps, const Feed (&given)[2])
 {
-	JudgeRun run = runWith(program, words, environment, stdinToJudge);
+	// Each feed above every descriptor it is to take the place of.
+	Feed feeds[2] = { given[0], given[1] };
+	for (Feed &f : feeds) {
+		if (f.Fd >= 0 && f.Fd <= 4) {
+			int high = fcntl(f.Fd, F_DUPFD_CLOEXEC, 5);
+			close(f.Fd);
+			f.Fd = high;
+		}
+	}
+	JudgeRun run;
+	if ((feeds[0].Fd < 0 && given[0].Fd >= 0) || (feeds[1].Fd < 0 && given[1].Fd >= 0))
+		run.Error = reason("cannot give the judge its converted files", errno);
+	else
+		run = runWith(program, words, environment, stdinToJudge, feeds);
 	if (judgeKeeps >= 0)
 		close(judgeKeeps);
+	for (const Feed &f : feeds)
+		if (f.Fd >= 0)
+			close(f.Fd);
 	return run;
 }
 

@@ -4,6 +4,7 @@
 #define JUDGEBRIDGE_JUDGERUN_H
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct JudgeRun {
@@ -27,9 +28,18 @@ bool judgeEnvironment(std::vector<std::string> &env, std::string &error);
 // environment and waits for it and everything it started. With
 // stdinToJudge the judge's standard input is the bridge's, else /dev/null.
 // judgeKeeps, unless -1, is a descriptor the judge inherits and the bridge
-// closes once the judge runs.
+// closes once the judge runs. Each feed with a descriptor is the read end of
+// a pipe the judge gets as its descriptor As, written by the child Feeder:
+// once the judge has ended the feeder is ended too, and a feeder that could
+// not read its source (its status 2) makes the run a judge failure, as the
+// judge may have read a cut file.
+struct Feed {
+	int Fd = -1;
+	int As = -1;
+	pid_t Feeder = -1;
+};
 JudgeRun runJudge(const std::string &program, const std::vector<std::string> &words, const std::vector<std::string> &environment, bool stdinToJudge,
-    int judgeKeeps);
+    int judgeKeeps, const Feed (&feeds)[2]);
 
 // From a signal handler: ends the judge's whole process group, if a judge
 // runs, and waits for the judge. Async-signal-safe.

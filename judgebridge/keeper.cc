@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "hostio.h"
 #include "signals.h"
 
 static volatile pid_t keeperPid;
@@ -37,27 +38,24 @@ killListedChildren()
 	int fd = open(path, O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return;
+	// A list longer than the buffer is read again by the caller's next
+	// round, once the children killed this time are gone.
 	char buf[4096];
+	size_t n = readUpTo(fd, buf, sizeof buf);
 	unsigned long pid = 0;
 	bool inNumber = false;
-	for (;;) {
-		ssize_t n = read(fd, buf, sizeof buf);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			break;
-		for (ssize_t i = 0; i < n; i++) {
-			if (buf[i] >= '0' && buf[i] <= '9') {
-				pid = pid * 10 + (unsigned long)(buf[i] - '0');
-				inNumber = true;
-			} else if (inNumber) {
-				kill((pid_t)pid, SIGKILL);
-				pid = 0;
-				inNumber = false;
-			}
+	for (size_t i = 0; i < n; i++) {
+		if (buf[i] >= '0' && buf[i] <= '9') {
+			pid = pid * 10 + (unsigned long)(buf[i] - '0');
+			inNumber = true;
+		} else if (inNumber) {
+			kill((pid_t)pid, SIGKILL);
+			pid = 0;
+			inNumber = false;
 		}
 	}
-	if (inNumber)
+	// The last number is whole only when the list ended in the buffer.
+	if (inNumber && n < sizeof buf)
 		kill((pid_t)pid, SIGKILL);
 	close(fd);
 }
@@ -108,9 +106,9 @@ onSignalToBridge(int sig)
 
 // In the keeper, just made: false when the bridge has already gone.
 static bool
-tieKeeper(pid_t bridge)
+tieKeeper(pid_t bridge, std::initializer_list<CleanupAction> cleanup)
 {
-	guardSignals();
+	guardSignals(cleanup);
 	// Out of the bridge's process group, a kill of that group leaves the
 	// keeper to clean up. On a terminal it stays: a process outside the
 	// terminal's foreground group that reads it would be stopped.
@@ -124,7 +122,7 @@ tieKeeper(pid_t bridge)
 }
 
 bool
-splitOffKeeper(int &status, std::string &error)
+splitOffKeeper(int &status, std::string &error, std::initializer_list<CleanupAction> cleanup)
 {
 	// The keeper's own orphans, should it be killed, come to the bridge;
 	// and its exit status must be there to read.
@@ -142,7 +140,7 @@ splitOffKeeper(int &status, std::string &error)
 			sigaction(sig, &sa, nullptr);
 		pid = fork();
 		if (pid == 0) {
-			if (!tieKeeper(bridge))
+			if (!tieKeeper(bridge, cleanup))
 				_exit(1);
 			return true;
 		}

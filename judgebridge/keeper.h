@@ -10,13 +10,15 @@
 
 #include <string>
 
-// Forks the keeper. In the keeper true, and it goes on with the judging
-// (its ending signals guarded as guardSignals does). In the bridge false
+#include "signals.h"
+
+// Forks the keeper. In the keeper true, and it goes on with the judging,
+// its ending signals guarded by guardSignals with the run's cleanup. In the bridge false
 // once the keeper has ended, with status the keeper's exit status, or -1
 // and a reason when no keeper could be made or a signal ended it; an
 // ending signal that reaches the bridge meanwhile goes to the keeper, and
 // the bridge ends by it once the keeper has cleaned up.
-bool splitOffKeeper(int &status, std::string &error);
+bool splitOffKeeper(int &status, std::string &error, std::initializer_list<CleanupAction> cleanup);
 
 // Ends every child of this process and waits until none is left: the
 // judge's orphans, which come to a subreaper. Async-signal-safe.

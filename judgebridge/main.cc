@@ -84,6 +84,13 @@ struct Invocation {
 	Destination To;
 };
 
+// The files converted while the judge reads them (placing.h), -1 where
+// none is.
+struct Streamed {
+	int Output = -1;
+	int Answer = -1;
+};
+
 // The jury's files, opened before anything runs.
 struct JuryFiles {
 	int Answer = -1;
@@ -278,9 +285,10 @@ checkJuryAndHost(const Invocation &run, JuryFiles &jury, std::string &error)
 // plainjudge takes any path.
 static bool
 placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::vector<std::string> &judgeWords, bool &stdinToJudge,
-    std::string &error)
+    Streamed &streamed, std::string &error)
 {
-	Placement at{ run.Utf8, run.Judge == JudgeKind::Trip ? 79u : SIZE_MAX, run.Judge == JudgeKind::Plain, std::string() };
+	bool trip = run.Judge == JudgeKind::Trip;
+	Placement at{ run.Utf8, trip ? 79u : SIZE_MAX, !trip, !trip, std::string() };
 	std::string answerWord, problemWord, outputWord;
 	stdinToJudge = false;
 	bool ready = placeJuryFile(at, jury.Answer, run.Paths.Answer, "answer", "the jury's answer", answerWord);
@@ -300,6 +308,7 @@ placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::
 	} else if (ready) {
 		ready = placeStandardInput(at, streams.Closed[0], stdinToJudge, outputWord);
 	}
+	streamed = { at.StreamFrom, at.StreamAnswerFrom };
 	if (!ready) {
 		error = at.Error;
 		return false;
@@ -313,14 +322,19 @@ placeFiles(const Invocation &run, const Streams &streams, JuryFiles &jury, std::
 // What the verdict is given with, made while the judge's files are still
 // in the private directory: the reason of a rejection, the picture when
 // asked for, the hint for a problem file the judge read as one line.
+// A streamed file is converted whole for what reads it again.
 static void
-explain(const Invocation &run, const std::vector<std::string> &judgeWords, Outcome &o)
+explain(const Invocation &run, std::vector<std::string> judgeWords, const Streamed &streamed, Outcome &o)
 {
 	bool rejected = o.Kind == Result::WrongAnswer || o.Kind == Result::PresentationError;
+	auto whole = [&]() {
+		return (streamed.Output < 0 || convertStreamedFile(streamed.Output, "output", judgeWords[2])) &&
+		    (streamed.Answer < 0 || convertStreamedFile(streamed.Answer, "answer", judgeWords[1]));
+	};
 	Explained e;
-	if (run.Judge == JudgeKind::Trip && (rejected || (run.To.JudgeImage && o.Kind != Result::JudgeFailure)))
+	if (run.Judge == JudgeKind::Trip && (rejected || (run.To.JudgeImage && o.Kind != Result::JudgeFailure)) && whole())
 		e = explainTrip(judgeWords, o.Message, rejected, run.To.JudgeImage);
-	else if (run.Judge == JudgeKind::Plain && o.Kind == Result::WrongAnswer)
+	else if (run.Judge == JudgeKind::Plain && o.Kind == Result::WrongAnswer && whole())
 		e = explainPlain(judgeWords);
 	o.Reason = e.Jury;
 	o.TeamReason = e.Team;
@@ -369,8 +383,10 @@ main(int argc, char *argv[])
 		return fail(run, error);
 	}
 
+	// The keeper's cleanup, should a signal end it: the judge, what the
+	// judge left, then the private directory.
 	int ended;
-	if (!splitOffKeeper(ended, error)) {
+	if (!splitOffKeeper(ended, error, { endJudgeNow, endChildren, removePrivateDirectoryNow })) {
 		closeJuryFiles(jury);
 		return ended >= 0 ? ended : fail(run, error);
 	}
@@ -382,16 +398,20 @@ main(int argc, char *argv[])
 	std::vector<std::string> judgeWords, env;
 	bool stdinToJudge;
 	int watchFd = -1, noteFd = -1;
-	if (!placeFiles(run, streams, jury, judgeWords, stdinToJudge, error) || !judgeEnvironment(env, error) ||
-	    (run.Judge == JudgeKind::Plain && !prepareDiffStandIn(env, watchFd, noteFd, error))) {
+	Streamed streamed;
+	Feed feeds[2] = { { -1, StreamedOutputFd, -1 }, { -1, StreamedAnswerFd, -1 } };
+	if (!placeFiles(run, streams, jury, judgeWords, stdinToJudge, streamed, error) || !judgeEnvironment(env, error) ||
+	    (run.Judge == JudgeKind::Plain && !prepareDiffStandIn(env, watchFd, noteFd, error)) ||
+	    (streamed.Output >= 0 && (feeds[0].Feeder = startStreamedOutput(streamed.Output, feeds[0].Fd, error)) < 0) ||
+	    (streamed.Answer >= 0 && (feeds[1].Feeder = startStreamedOutput(streamed.Answer, feeds[1].Fd, error)) < 0)) {
 		removePrivateDirectory();
 		return fail(run, error);
 	}
-	JudgeRun judged = runJudge(program, judgeWords, env, stdinToJudge, watchFd);
+	JudgeRun judged = runJudge(program, judgeWords, env, stdinToJudge, watchFd, feeds);
 	Outcome outcome = readOutcome(run.Judge, judged);
 	if (run.Judge == JudgeKind::Plain)
 		outcome = checkDiffStarted(outcome, readDiffNote(noteFd));
-	explain(run, judgeWords, outcome);
+	explain(run, judgeWords, streamed, outcome);
 	removePrivateDirectory();
 	return report(run.System, outcome, run.JudgeName, run.To);
 }

@@ -1,16 +1,19 @@
 #include "placing.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "utf8text.h"
 #include "hostio.h"
 #include "privatedir.h"
+#include "signals.h"
 
 static std::string
 reason(const std::string &what, int err)
@@ -203,11 +206,82 @@ copyIntoPrivateDirectory(int fd, const char *name, bool utf8, const char *what, 
 	return ok;
 }
 
+const char StreamedOutputWord[] = "/proc/self/fd/3";
+const char StreamedAnswerWord[] = "/proc/self/fd/4";
+
+// A regular file the conversion changes reaches the judge through a pipe
+// while a child converts it, never as a copy on disk: the bytes the judge
+// reads are the same as from a whole copy, so is its verdict, tripjudge
+// (which stops at its verdict) costs only what it reads of a 64 MiB output,
+// and plainjudge's diff reads both files as they are converted, beside it.
+// The judge reaches a pipe by name through /proc, which must be there.
+static bool
+streams(const Placement &at)
+{
+	return at.Utf8 && access("/proc/self/fd", X_OK) == 0;
+}
+
+pid_t
+startStreamedOutput(int from, int &readEnd, std::string &error)
+{
+	int ends[2];
+	if (pipe2(ends, O_CLOEXEC) != 0) {
+		error = reason("cannot make a pipe", errno);
+		return -1;
+	}
+	// A larger pipe where the system allows it: fewer switches between the
+	// converter and the judge.
+	fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+	pid_t pid;
+	{
+		SignalsHeld held;
+		pid = fork();
+		if (pid == 0) {
+			// The keeper's handlers are not this child's: it ends by
+			// any signal, quietly, and a reader gone is a failed write.
+			defaultEndingSignals();
+			signal(SIGPIPE, SIG_IGN);
+			prctl(PR_SET_PDEATHSIG, SIGKILL);
+			close(ends[0]);
+			sigset_t none;
+			sigemptyset(&none);
+			sigprocmask(SIG_SETMASK, &none, nullptr);
+			int readErr = 0, writeErr = 0;
+			bool ok = copyBlocks(from, ends[1], true, readErr, writeErr);
+			_exit(ok ? 0 : readErr != 0 ? 2 : 1);
+		}
+	}
+	int err = errno;
+	close(ends[1]);
+	if (pid < 0) {
+		close(ends[0]);
+		error = reason("cannot start the conversion of the contestant's output", err);
+		return -1;
+	}
+	readEnd = ends[0];
+	return pid;
+}
+
+bool
+convertStreamedFile(int from, const char *name, std::string &word)
+{
+	std::string error;
+	if (from < 0 || lseek(from, 0, SEEK_SET) != 0 || !copyIntoPrivateDirectory(from, name, true, name, error))
+		return false;
+	word = name;
+	return true;
+}
+
 bool
 placeJuryFile(Placement &at, int fd, const char *path, const char *name, const char *what, std::string &word)
 {
 	bool ok;
-	if (at.Utf8 && !standsConverted(at, fd)) {
+	bool converted = at.Utf8 && !standsConverted(at, fd);
+	if (converted && at.StreamsAnswer && strcmp(name, "answer") == 0 && streams(at)) {
+		at.StreamAnswerFrom = fd;
+		word = StreamedAnswerWord;
+		return true;
+	} else if (converted) {
 		word = name;
 		ok = copyIntoPrivateDirectory(fd, name, true, what, at.Error);
 	} else {
@@ -234,6 +308,11 @@ placeOutputFile(Placement &at, const char *path, std::string &word)
 		close(fd);
 		return wordForJudge(path, "output", at.Longest, word, at.Error);
 	}
+	if (isFile && S_ISREG(st.st_mode) && lseek(fd, 0, SEEK_CUR) == 0 && streams(at)) {
+		at.StreamFrom = fd;
+		word = StreamedOutputWord;
+		return true;
+	}
 	bool sourceFailed = false;
 	bool ok = copyIntoPrivateDirectory(fd, "output", true, "the contestant's output", at.Error, &sourceFailed);
 	close(fd);
@@ -249,8 +328,14 @@ placeStandardInput(Placement &at, bool closed, bool &stdinToJudge, std::string &
 		return false;
 	}
 	const char *byName = standardInputByName();
-	if (byName != nullptr && at.Utf8 && !standsConverted(at, 0))
+	if (byName != nullptr && at.Utf8 && !standsConverted(at, 0)) {
 		byName = nullptr;
+		// A regular file from its start, as byName said.
+		if (streams(at) && (at.StreamFrom = fcntl(0, F_DUPFD_CLOEXEC, 3)) >= 0) {
+			word = StreamedOutputWord;
+			return true;
+		}
+	}
 	if (byName != nullptr) {
 		stdinToJudge = true;
 		word = byName;

@@ -1,7 +1,8 @@
 // Why a judge rejected an output, in words for the jury and in words safe to
 // show its team, and the judging drawn as a picture. Each is made after the
 // judge has given its verdict and only when it is wanted: an accepted output
-// costs nothing here unless its picture is asked for.
+// costs nothing here unless its picture is asked for. One file each:
+// tripreason.cc, plainreason.cc.
 #ifndef JUDGEBRIDGE_REASONS_H
 #define JUDGEBRIDGE_REASONS_H
 
@@ -28,8 +29,5 @@ Explained explainTrip(const std::vector<std::string> &words, const std::string &
 // white space and blank lines are ignored as diff's -bBw ignore them, with
 // an excerpt of each. words as for explainTrip.
 Explained explainPlain(const std::vector<std::string> &words);
-
-// Whether the file at path has LF line ends and not one CR, read in blocks.
-bool hasLfLineEndsOnly(const char *path);
 
 #endif

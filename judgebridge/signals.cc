@@ -1,11 +1,8 @@
 #include "signals.h"
 
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
-
-#include "judgerun.h"
-#include "keeper.h"
-#include "privatedir.h"
 
 const int EndingSignals[9] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE };
 
@@ -49,18 +46,28 @@ endBySignal(int sig)
 	_exit(128 + sig);
 }
 
+// What the run handed down, in order; set before the handler is.
+static CleanupAction cleanups[4];
+static size_t cleanupCount;
+
 static void
 onSignal(int sig)
 {
-	endJudgeNow();
-	endChildren();
-	removePrivateDirectoryNow();
+	for (size_t i = 0; i < cleanupCount; i++)
+		cleanups[i]();
 	endBySignal(sig);
 }
 
 void
-guardSignals()
+guardSignals(std::initializer_list<CleanupAction> actions)
 {
+	{
+		SignalsHeld held;
+		cleanupCount = 0;
+		for (CleanupAction a : actions)
+			if (cleanupCount < std::size(cleanups))
+				cleanups[cleanupCount++] = a;
+	}
 	struct sigaction sa;
 	memset(&sa, 0, sizeof sa);
 	sa.sa_handler = onSignal;

@@ -188,17 +188,33 @@ TEST(PlainRejections, FirstDifferingLine)
 }
 
 // CMS refuses U+007F to U+00BF in a message: the code page 866 degree sign
-// (0xF8) of a city name is shown as "?" there, and as itself elsewhere.
-TEST(CmsMessage, RefusedCharactersReplaced)
+// (0xF8) of a city name is shown there as the escape of its byte, \xF8
+// (a backslash of the name's own is \x5C, so the escape is unambiguous),
+// in the administrators' message and in the contestant's, and as itself
+// elsewhere.
+TEST(CmsMessage, RefusedCharactersEscaped)
 {
 	Judging s;
 	s.dir.write("p", "1\r\n\xf8 10 2\r\n0 1 100\r\n1 0 100 1 2 3 4 5\r\n");
 	s.dir.write("a", J220);
 	s.dir.write("o", lines({ "220", "\xf8 1", "\xf8 4" }));
 	RunResult m = s.bridge({ "--admin-message", "cms", "tripjudge", "p", "a", "o" });
-	EXPECT_EQ(m.err, "translate:wrong\nADMIN_MESSAGE: leg 2 (line 3, day 4): ? was named already, by leg 1\n");
+	EXPECT_EQ(m.err, "translate:wrong\nADMIN_MESSAGE: leg 2 (line 3, day 4): \\xF8 was named already, by leg 1\n");
 	RunResult t = s.bridge({ "testlib", "tripjudge", "p", "o", "a" });
 	EXPECT_EQ(t.err, "wrong answer Wrong answer: leg 2 (line 3, day 4): \xc2\xb0 was named already, by leg 1\n");
+
+	// A city "A\xF8" (A°) where the stay is too short: the contestant's
+	// line names it by the escape, never as "A?", which could be a city of
+	// that name.
+	s.dir.write("p2", "1\r\nA\xf8 10 2\r\n0 1 100\r\n1 0 100 1 2 3 4 5\r\n");
+	s.dir.write("o2", lines({ "220", "A\xf8 1", Home + " 2" }));
+	RunResult team = s.bridge({ "--team-message", "cms", "tripjudge", "p2", "a", "o2" });
+	EXPECT_EQ(team.out, "0.0\n");
+	EXPECT_NE(team.err.find("A\\xF8"), std::string::npos) << team.err;
+	EXPECT_EQ(team.err.find("A?"), std::string::npos) << team.err;
+	for (unsigned char c : team.err)
+		EXPECT_TRUE(c >= 32 || c == '\n' || c == '\t') << team.err;
+	EXPECT_EQ(team.err.find("\xc2\xb0"), std::string::npos) << team.err;
 }
 
 // --judge-image: the judging as judgeimage.svg, for accepted and rejected

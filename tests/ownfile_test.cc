@@ -26,6 +26,7 @@ namespace {
 const std::map<planted::Kind, int> PlantedReasons = {
 	{ planted::Kind::Absent, 0 },
 	{ planted::Kind::EarlierVerdict, 0 },
+	{ planted::Kind::EmptyEarlierFile, 0 },
 	{ planted::Kind::SymlinkToJuryFile, OwnFileSymbolicLink },
 	{ planted::Kind::DanglingSymlink, OwnFileSymbolicLink },
 	{ planted::Kind::FifoWithoutReader, OwnFileNotRegular },

@@ -25,6 +25,7 @@ inline const std::string JuryBytes = "1234\r\nthe jury's own answer\r\n";
 enum class Kind {
 	Absent,
 	EarlierVerdict,
+	EmptyEarlierFile,
 	SymlinkToJuryFile,
 	DanglingSymlink,
 	FifoWithoutReader,
@@ -55,6 +56,7 @@ cases()
 	static const std::vector<Case> all = {
 		{ "absent", Kind::Absent, nullptr },
 		{ "earlier_verdict", Kind::EarlierVerdict, nullptr },
+		{ "empty_earlier_file", Kind::EmptyEarlierFile, nullptr },
 		{ "symlink_to_jury_file", Kind::SymlinkToJuryFile, "Is a symbolic link" },
 		{ "dangling_symlink", Kind::DanglingSymlink, "Is a symbolic link" },
 		{ "fifo_without_reader", Kind::FifoWithoutReader, "Is not a regular file" },
@@ -80,6 +82,11 @@ public:
 			break;
 		case Kind::EarlierVerdict:
 			dir.write("res.out", "2\r\nWrong answer\r\nand older bytes beyond any verdict\r\n");
+			break;
+		case Kind::EmptyEarlierFile:
+			// Left uncut, as it is empty already: the verdict goes into
+			// this very file.
+			dir.write("res.out", "");
 			break;
 		case Kind::SymlinkToJuryFile:
 			symlink(JuryFile.c_str(), res.c_str());
@@ -130,6 +137,9 @@ public:
 				h += "the FIFO received " + shown(std::string(buf, (size_t)n)) + "; ";
 		}
 		bool planted = kind_ != Kind::Absent && kind_ != Kind::EarlierVerdict;
+		struct stat now;
+		if (kind_ == Kind::EmptyEarlierFile && (lstat(dir_.file("res.out").c_str(), &now) != 0 || now.st_ino != before_.st_ino))
+			h += "the empty res.out was replaced by another file; ";
 		struct stat after;
 		if (planted && (lstat(dir_.file("res.out").c_str(), &after) != 0 ||
 				   (after.st_mode & S_IFMT) != (before_.st_mode & S_IFMT) || after.st_ino != before_.st_ino))

@@ -134,6 +134,25 @@ TEST(Utf8TextRuns, SpecialBytesAtEveryOffset)
 	EXPECT_EQ(convert(lf, {}), crLf);
 }
 
+// A whole two-byte sequence in one block is looked up at once; a byte at a
+// time it takes the byte loop. Every lead byte from 0xC0 to 0xDF with every
+// second byte, between ASCII, after a CR, at a text's start and after a
+// broken lead byte, must give the same result both ways.
+TEST(Utf8TextRuns, EveryTwoByteSequenceBothWays)
+{
+	for (int lead = 0xC0; lead <= 0xDF; lead++) {
+		for (int second = 0; second <= 0xFF; second++) {
+			std::string pair = { (char)lead, (char)second };
+			for (const std::string &text : { "a" + pair + "b\n", pair + "\n", "\r" + pair + "\n", "\xD0" + pair, pair + pair }) {
+				std::vector<size_t> every;
+				for (size_t i = 1; i < text.size(); i++)
+					every.push_back(i);
+				EXPECT_EQ(convert(text, {}), convert(text, every)) << testing::PrintToString(text);
+			}
+		}
+	}
+}
+
 // The sequences that the conversion takes as characters, at the edges of each
 // range of lead and second bytes, and what stops one: a cut, a stray byte,
 // an overlong form, a surrogate, a code point above U+10FFFF.

@@ -19,6 +19,10 @@ struct LineEndsSeen {
 	bool lfOnly() const { return Lf && !Cr; }
 };
 
+// Whether the file at path has LF line ends and not one CR (read without
+// waiting on a fifo); false when it cannot be read.
+bool hasLfLineEndsOnly(const char *path);
+
 // "the problem file has LF line ends and no CR: ...", for the file named by
 // what ("the problem file", "the output file"), naming the option.
 std::string lineEndHint(const char *what);

@@ -24,7 +24,11 @@ openFailure(int err, const char *name)
 
 // Cuts an opened name to length 0 once it is known to be a file of the
 // caller's own: a regular file with no other name. Cutting anything else
-// could destroy a file that someone linked there. Gives 0 or the reason.
+// could destroy a file that someone linked there. An empty file is left
+// uncut, which is the same file: on ext4 a cut marks the file for an early
+// write-back at its close (auto_da_alloc), which a fresh res.out, created
+// empty, would pay for nothing, and its removal waits for it. Gives 0 or
+// the reason.
 static int
 cutOwnFile(int fd)
 {
@@ -35,10 +39,9 @@ cutOwnFile(int fd)
 		return OwnFileNotRegular;
 	if (st.st_nlink != 1)
 		return OwnFileOtherLinks;
-	int r;
-	do
-		r = ftruncate(fd, 0);
-	while (r != 0 && errno == EINTR);
+	int r = 0;
+	while (st.st_size != 0 && (r = ftruncate(fd, 0)) != 0 && errno == EINTR) {
+	}
 	if (r != 0)
 		return errno;
 	// O_NONBLOCK was for the open only; the writes go as to any file.

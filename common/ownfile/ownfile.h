@@ -15,7 +15,7 @@ constexpr int OwnFileOtherLinks = -3;	// a regular file with another name
 
 // Opens name for writing as a file of the caller's own: a new regular file,
 // or an existing regular file with no other link, cut to length 0 only once
-// that is known. The name is never followed as a symbolic link and never
+// that is known (and only when it is not empty already). The name is never followed as a symbolic link and never
 // waited on (a FIFO with no reader), and the descriptor is close-on-exec, so
 // no program the caller starts inherits it.
 //

@@ -1,5 +1,6 @@
 #include "utf8text.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "cp866.h"
@@ -142,15 +143,45 @@ Utf8ToJudgeText::takeByte(uint8_t b, uint8_t *out)
 	return n;
 }
 
+// The byte of code page 866 for each two-byte sequence's code point,
+// U+0080 to U+07FF, or -1 where the code page has none: Cyrillic text is
+// such sequences, so each is looked up at once.
+namespace {
+struct TwoByteTable {
+	int16_t Byte[0x800];
+	TwoByteTable()
+	{
+		for (uint32_t c = 0; c < 0x800; c++)
+			Byte[c] = (int16_t)(c < 0x80 ? -1 : unicodeToCp866(c));
+	}
+};
+}
+
+static const TwoByteTable twoByte;
+
 size_t
 Utf8ToJudgeText::feed(const uint8_t *in, size_t n, uint8_t *out)
 {
 	size_t w = 0;
 	size_t i = 0;
 	while (i < n) {
-		// The common case, a run of plain bytes with no sequence open,
-		// is copied whole.
+		// The common cases with no sequence open: a whole two-byte
+		// sequence, taken as takeByte would take its two bytes (the code
+		// page's byte, or both bytes unchanged), and a run of plain bytes,
+		// copied whole.
 		if (PendingLength == 0 && !AtStart) {
+			if (in[i] >= 0xC2 && in[i] <= 0xDF && i + 1 < n && in[i + 1] >= 0x80 && in[i + 1] <= 0xBF) {
+				int b = twoByte.Byte[(uint32_t)(in[i] & 0x1F) << 6 | (in[i + 1] & 0x3Fu)];
+				if (b >= 0) {
+					out[w++] = (uint8_t)b;
+				} else {
+					out[w++] = in[i];
+					out[w++] = in[i + 1];
+				}
+				LastWasCr = false;
+				i += 2;
+				continue;
+			}
 			size_t run = plainRun(in + i, n - i);
 			if (run > 0) {
 				memcpy(out + w, in + i, run);
