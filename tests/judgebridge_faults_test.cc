@@ -26,6 +26,7 @@ using namespace bridgetest;
 // fault is the protocol's judge failure with its reason, never a verdict.
 TEST(JudgeBridgeFaults, JuryAndHostSide)
 {
+	const std::string noNobody = unprivilegedUnavailable();
 	struct Row {
 		const char *name;
 		const char *judge;
@@ -49,6 +50,8 @@ TEST(JudgeBridgeFaults, JuryAndHostSide)
 		     { "problem file a directory", "tripjudge", "tmp", "trip.ans", std::nullopt, false, "the problem file tmp is not a regular file" },
 		     { "no diff along PATH", "plainjudge", "x", "plain.ans", "/nonexistent", false, "plainjudge would find no diff along PATH" },
 	     }) {
+		if (row.unprivileged && !noNobody.empty())
+			continue;
 		Judging s;
 		mkfifo(s.dir.file("fifo").c_str(), 0644);
 		s.dir.write("secret.ans", "220\r\n");
@@ -83,6 +86,8 @@ TEST(JudgeBridgeFaults, JuryAndHostSide)
 		EXPECT_EQ(s.feedbackText(), "judge error: " + row.reason + "\n") << row.name;
 		EXPECT_TRUE(s.nothingLeft()) << row.name;
 	}
+	if (!noNobody.empty())
+		GTEST_SKIP() << "the unreadable answer was not tried: " << noNobody;
 }
 
 // The judge's standard error (diff's report of its trouble) reaches the
@@ -156,6 +161,8 @@ TEST(JudgeBridgeFaults, NothingLeftBehind)
 // still leaves nothing behind.
 TEST(JudgeBridgeFaults, ClosedDirectoryRemoved)
 {
+	if (std::string why = unprivilegedUnavailable(); !why.empty())
+		GTEST_SKIP() << why;
 	FakeJudging s;
 	s.judge("tripjudge", "mkdir -p a/b && touch a/b/f && chmod 0 a/b a\nprintf '0\\r\\nOK\\r\\n' > res.out\n");
 	chmod(s.dir.path().c_str(), 0755);
@@ -243,6 +250,7 @@ TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
 // with diff's words for the jury.
 TEST(JudgeBridgeFaults, DiffThatCannotStartIsAJudgeFailure)
 {
+	const std::string noNobody = unprivilegedUnavailable();
 	struct Row {
 		const char *name;
 		const char *diff;	// a diff first on PATH; nullptr: the system's, under a limit of processes
@@ -253,12 +261,20 @@ TEST(JudgeBridgeFaults, DiffThatCannotStartIsAJudgeFailure)
 		     { "not a program", "\x7f" "ELF, but not really\n", "plainjudge could not start diff: Exec format error" },
 		     { "no interpreter", "#!/nonexistent/interpreter\n", "plainjudge could not start diff: No such file or directory" },
 	     }) {
+		if (row.diff == nullptr && !noNobody.empty())
+			continue;
 		FakeJudging s;
 		chmod(s.dir.path().c_str(), 0755);
 		chmod(s.tmp.c_str(), 0777);
 		chmod(s.feedback.c_str(), 0777);
 		writeFile(s.bin + "/plainjudge", readFile(row.diff == nullptr ? NPROCLIMIT_PATH : PLAINJUDGE_PATH));
 		chmod((s.bin + "/plainjudge").c_str(), 0755);
+		if (row.diff == nullptr) {
+			// The stand-in becomes the real plainjudge beside it, where
+			// nobody reaches it.
+			writeFile(s.bin + "/plainjudge.real", readFile(PLAINJUDGE_PATH));
+			chmod((s.bin + "/plainjudge.real").c_str(), 0755);
+		}
 		RunOptions o;
 		o.cwd = s.dir.path();
 		o.env = { { "TMPDIR", s.tmp } };
@@ -302,6 +318,8 @@ TEST(JudgeBridgeFaults, DiffThatCannotStartIsAJudgeFailure)
 	EXPECT_EQ(t.exitStatus, 1) << t.err;
 	EXPECT_EQ(t.err.rfind("wrong answer Wrong answer: no line compared: the output is no regular file that can be read (plainjudge's standard error: diff: ", 0), 0u)
 	    << t.err;
+	if (!noNobody.empty())
+		GTEST_SKIP() << "the limit of processes was not tried: " << noNobody;
 }
 
 // SIGKILL at any moment of plainjudge's run on large files, by a bounded

@@ -271,6 +271,7 @@ TEST(JudgeBridge, OptionsOfOneProtocolRefusedElsewhere)
 // judge failure (never a verdict), and no private directory stays behind.
 TEST(JudgeBridge, OwnFailures)
 {
+	const std::string noNobody = unprivilegedUnavailable();
 	const std::string longName(5000, 'p');
 	struct Row {
 		const char *name;
@@ -288,6 +289,8 @@ TEST(JudgeBridge, OwnFailures)
 			     "No such file or directory" },
 		     { "read-only feedback directory", { "tripjudge", "trip.in", "trip.ans", "FB" }, "ok.out", true, "Permission denied" },
 	     }) {
+		if (row.readOnlyFeedback && !noNobody.empty())
+			continue;
 		Judging s;
 		std::vector<std::string> args = { "package" };
 		for (const std::string &a : row.args)
@@ -326,6 +329,8 @@ TEST(JudgeBridge, OwnFailures)
 	EXPECT_EQ(m.exitStatus, 1);
 	EXPECT_EQ(m.out, "");
 	EXPECT_TRUE(s.nothingLeft());
+	if (!noNobody.empty())
+		GTEST_SKIP() << "the read-only feedback directory was not tried: " << noNobody;
 }
 
 // Paths with blanks and of more than 79 bytes reach the judge unharmed.

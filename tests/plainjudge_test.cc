@@ -302,6 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PlainPlanted, testing::ValuesIn(planted::cases()
 // These run unprivileged: root writes everywhere.
 TEST(PlainJudge, VerdictFileInUnwritableDirectory)
 {
+	if (std::string why = unprivilegedUnavailable(); !why.empty())
+		GTEST_SKIP() << why;
 	Judging j;
 	j.dir.script("bin/diff", "exit 1\n");
 	chmod(j.dir.path().c_str(), 0555);
@@ -313,6 +315,8 @@ TEST(PlainJudge, VerdictFileInUnwritableDirectory)
 
 TEST(PlainJudge, ReadOnlyVerdictFile)
 {
+	if (std::string why = unprivilegedUnavailable(); !why.empty())
+		GTEST_SKIP() << why;
 	Judging j;
 	j.dir.script("bin/diff", "exit 0\n");
 	chmod(j.dir.path().c_str(), 0755);

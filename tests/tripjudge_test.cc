@@ -74,6 +74,8 @@ TEST(TripJudge, OutputFileMissingOrADirectory)
 // These run unprivileged: root reads and writes everywhere.
 TEST(TripJudge, OutputFileUnreadable)
 {
+	if (std::string why = unprivilegedUnavailable(); !why.empty())
+		GTEST_SKIP() << why;
 	TempDir dir;
 	chmod(dir.path().c_str(), 0777);
 	dir.write("problem", Example);
@@ -150,6 +152,8 @@ TEST(TripJudge, VerdictFileCannotBeCreated)
 
 TEST(TripJudge, VerdictFileInUnwritableDirectory)
 {
+	if (std::string why = unprivilegedUnavailable(); !why.empty())
+		GTEST_SKIP() << why;
 	TempDir dir;
 	dir.write("problem", Example);
 	dir.write("answer", J220);

@@ -236,6 +236,8 @@ TEST_F(TripPackage, OutputValidatorJudgesEveryTestCase)
 TEST_F(TripPackage, ValidatorsAreFlatAndBuildAsAnotherUser)
 {
 	ASSERT_EQ(built_.exitStatus, 0);
+	if (std::string why = unprivilegedUnavailable(); !why.empty())
+		GTEST_SKIP() << why;
 	for (const std::string v : { "/output_validators/trip", "/input_validators/tripcheck" }) {
 		TempDir t;
 		chmod(t.path().c_str(), 0755);

@@ -17,10 +17,20 @@
 
 extern char **environ;
 
-TempDir::TempDir()
+namespace {
+
+std::string
+temporaryBase()
 {
 	const char *base = getenv("TMPDIR");
-	std::string tmpl = std::string(base != nullptr && *base ? base : "/tmp") + "/judgetest.XXXXXX";
+	return base != nullptr && *base ? base : "/tmp";
+}
+
+} // namespace
+
+TempDir::TempDir()
+{
+	std::string tmpl = temporaryBase() + "/judgetest.XXXXXX";
 	std::vector<char> buf(tmpl.begin(), tmpl.end());
 	buf.push_back('\0');
 	if (mkdtemp(buf.data()) == nullptr)
@@ -99,6 +109,93 @@ removeTree(const std::string &path)
 }
 
 namespace {
+
+const uid_t Nobody = 65534;
+
+bool
+becomeNobody()
+{
+	return setgroups(0, nullptr) == 0 && setgid(Nobody) == 0 && setuid(Nobody) == 0;
+}
+
+// What a child that became nobody makes of path under access(2): 0 when it
+// may, 1 when it may not, 2 when the child could not become nobody.
+int
+nobodyAccess(const std::string &path, int mode)
+{
+	pid_t pid = fork();
+	if (pid < 0)
+		throw std::runtime_error("fork failed");
+	if (pid == 0) {
+		if (!becomeNobody())
+			_exit(2);
+		_exit(access(path.c_str(), mode) == 0 ? 0 : 1);
+	}
+	int status;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
+// Copies of the build's program directories that nobody can reach: a
+// clone under root's home (mode 0700) holds programs that nobody cannot
+// even look up. A whole directory is copied, since judgebridge runs the
+// judges beside it; a hard link stands in for the copy where it can.
+class ReachableCopies {
+public:
+	~ReachableCopies()
+	{
+		if (!root_.empty())
+			removeTree(root_);
+	}
+	std::string of(const std::string &program)
+	{
+		size_t slash = program.rfind('/');
+		if (slash == std::string::npos)
+			return program;
+		std::string from = program.substr(0, slash);
+		auto known = dirs_.find(from);
+		if (known == dirs_.end())
+			known = dirs_.emplace(from, copyDirectory(from)).first;
+		return known->second + program.substr(slash);
+	}
+
+private:
+	std::string copyDirectory(const std::string &from)
+	{
+		if (root_.empty()) {
+			std::string tmpl = temporaryBase() + "/judgetest-programs.XXXXXX";
+			std::vector<char> buf(tmpl.begin(), tmpl.end());
+			buf.push_back('\0');
+			if (mkdtemp(buf.data()) == nullptr)
+				throw std::runtime_error("mkdtemp failed");
+			root_ = buf.data();
+			chmod(root_.c_str(), 0755);
+		}
+		std::string to = root_ + "/" + std::to_string(dirs_.size());
+		mkdir(to.c_str(), 0755);
+		DIR *d = opendir(from.c_str());
+		if (d == nullptr)
+			throw std::runtime_error("cannot read " + from);
+		while (dirent *e = readdir(d)) {
+			std::string source = from + "/" + e->d_name, target = to + "/" + e->d_name;
+			struct stat st;
+			if (stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+				continue;
+			if (link(source.c_str(), target.c_str()) != 0) {
+				writeFile(target, readFile(source));
+				chmod(target.c_str(), st.st_mode & 07777);
+			}
+		}
+		closedir(d);
+		return to;
+	}
+
+	std::string root_;
+	std::map<std::string, std::string> dirs_;
+};
+
+ReachableCopies reachableCopies;
 
 // A pseudo-terminal in raw mode, its bytes read by the test as the program
 // writes them (a full terminal would stop the program).
@@ -184,6 +281,9 @@ runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 	envp.push_back(nullptr);
 
 	std::string program = argv.at(0);
+	bool asNobody = options.unprivileged && geteuid() == 0;
+	if (asNobody && nobodyAccess(program, X_OK) == 1)
+		program = reachableCopies.of(program);
 	Terminal terminal;
 	if (options.stdoutTerminal)
 		terminal.open();
@@ -202,15 +302,21 @@ runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 		dup2(fd2, 2);
 		if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
 			_exit(121);
-		if (options.unprivileged && geteuid() == 0) {
-			if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-				_exit(123);
-		}
+		// What stops the start is said on the program's standard
+		// error, so that a test's failure shows it beside the status.
+		auto stop = [](const char *what, int status) {
+			std::string line = std::string("harness: ") + what + ": " + strerror(errno) + "\n";
+			if (write(2, line.data(), line.size()) < 0) {
+			}
+			_exit(status);
+		};
+		if (asNobody && !becomeNobody())
+			stop("cannot become uid 65534", 123);
 		if (options.hangGuardSeconds > 0)
 			alarm(options.hangGuardSeconds);	// kept across execve
 		char **a = options.argv0Absent ? args.data() + args.size() - 1 : args.data();
 		execve(program.c_str(), a, envp.data());
-		_exit(122);
+		stop(("cannot run " + program).c_str(), 122);
 	}
 	int status;
 	std::string onTerminal;
@@ -227,6 +333,23 @@ runProgram(const std::vector<std::string> &argv, const RunOptions &options)
 	r.out = options.stdoutTerminal ? onTerminal : readFile(outPath);
 	r.err = readFile(errPath);
 	return r;
+}
+
+std::string
+unprivilegedUnavailable()
+{
+	if (geteuid() != 0)
+		return std::string();
+	std::string base = temporaryBase();
+	switch (nobodyAccess(base, X_OK)) {
+	case 0:
+		return std::string();
+	case 1:
+		return "uid 65534 (nobody) cannot reach the temporary directory " + base +
+		    ": set TMPDIR to a directory it can reach";
+	default:
+		return "this process, though root, cannot become uid 65534 (nobody)";
+	}
 }
 
 std::string

@@ -38,7 +38,11 @@ struct RunOptions {
 	std::optional<std::string> stdinFile;	// default: /dev/null
 	std::map<std::string, std::optional<std::string>> env;	// nullopt unsets
 	bool argv0Absent = false;		// start with argc 0
-	bool unprivileged = false;		// as root, run as nobody
+	// As root, run as nobody (uid 65534); a program nobody cannot reach
+	// (a build tree under a closed home directory) is run from a copy of
+	// its directory that nobody can reach. Tests that use it skip first
+	// where unprivilegedUnavailable() gives a reason.
+	bool unprivileged = false;
 	// A guard against a program that would block for ever: SIGALRM ends
 	// it after so many seconds (0: never), so the test fails and ends.
 	unsigned hangGuardSeconds = 0;
@@ -55,6 +59,12 @@ struct RunResult {
 };
 
 RunResult runProgram(const std::vector<std::string> &argv, const RunOptions &options = {});
+
+// Why a run with RunOptions::unprivileged cannot be made here, or empty
+// when it can: as root, nobody must be a user this process can become and
+// must reach the temporary directory; as any other user the run is the
+// user's own and always can.
+std::string unprivilegedUnavailable();
 
 // Shows bytes with control bytes escaped, for readable failure messages.
 std::string shown(const std::string &bytes);
