@@ -49,7 +49,6 @@ for protocol in package testlib ejudge cms; do
 done
 
 # ---- The package and its test cases ----
-export SHARED_TOOLS="$work/no-tools"
 "$src/scripts/package" "$work/trip" "$bin" >"$work/package.log" 2>&1 ||
 	{ cat "$work/package.log" >&2; echo "FAIL: scripts/package" >&2; exit 1; }
 cases=$(find "$work/trip/data" -name '*.in' | sort)
