@@ -13,6 +13,7 @@
 #include <cstring>
 #include <getopt.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cmdline.h"
@@ -21,6 +22,7 @@
 #include "judge.h"
 #include "package.h"
 #include "process.h"
+#include "sandbox.h"
 
 static const char Usage[] = "Usage: tripjudgeall [--time-limit S] PACKAGE [SUBMISSION...]\n";
 
@@ -437,6 +439,8 @@ run(Setup &setup, double timeLimit, char **names, int count)
 int
 main(int argc, char *argv[])
 {
+	if (isBoxKeeper(argc, argv))
+		runBoxKeeper(argc, argv);
 	double timeLimit = 0;
 	int status = parseCommandLine(argc, argv, timeLimit);
 	if (status >= 0)
@@ -450,6 +454,13 @@ main(int argc, char *argv[])
 	if (setup.Scratch.empty())
 		return cannotRun(error);
 	setup.Terminal = isatty(2) == 1;
+	// The submissions see neither the package nor this run's files; a
+	// user of their own (as root) still passes through to their folders.
+	hideFromPrograms(setup.Scratch);
+	hideFromPrograms(setup.Package);
+	if (boxUser() >= 0)
+		chmod(setup.Scratch.c_str(), 0711);
+	announceBox("tripjudgeall");
 	catchInterrupts();
 	status = run(setup, timeLimit, argv + optind + 1, argc - optind - 1);
 	removeTree(setup.Scratch);

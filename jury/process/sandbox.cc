@@ -1,0 +1,341 @@
+#include "sandbox.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "files.h"
+
+static const char KeeperWord[] = "--jury-box-keeper";
+
+// The directories no program under test sees: the runner's scratch
+// directory (answers, outputs, other runs' files) and the package.
+static std::vector<std::string> &
+hiddenDirs()
+{
+	static std::vector<std::string> dirs;
+	return dirs;
+}
+
+void
+hideFromPrograms(const std::string &dir)
+{
+	hiddenDirs().push_back(dir);
+}
+
+static std::string
+bwrapPath()
+{
+	static std::string path = findTool("bwrap", nullptr);
+	return path;
+}
+
+// The options every bubblewrap box starts with: namespaces of its own but
+// the file system's, the whole host read-only, a session of its own so
+// that it cannot reach the terminal, ended with its parent.
+static std::vector<std::string>
+bwrapBase(bool readsAsCaller)
+{
+	std::vector<std::string> words = { bwrapPath(), "--die-with-parent", "--new-session", "--unshare-pid", "--unshare-ipc",
+		"--unshare-net", "--unshare-uts", "--unshare-cgroup-try" };
+	if (geteuid() == 0) {
+		// As root bubblewrap needs no user namespace; the keeper keeps
+		// what it needs to become the run's own user.
+		words.insert(words.end(), { "--cap-add", "CAP_SETUID", "--cap-add", "CAP_SETGID" });
+		if (readsAsCaller)
+			words.insert(words.end(), { "--cap-add", "CAP_DAC_READ_SEARCH" });
+	} else {
+		words.push_back("--unshare-user");
+	}
+	words.insert(words.end(), { "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc" });
+	return words;
+}
+
+// A trial run of bubblewrap as programs will be run: true when it works.
+static bool
+bwrapWorks(std::string &why)
+{
+	if (bwrapPath().empty()) {
+		why = "no bwrap along PATH";
+		return false;
+	}
+	pid_t pid = fork();
+	if (pid < 0) {
+		why = strerror(errno);
+		return false;
+	}
+	if (pid == 0) {
+		int null = open("/dev/null", O_RDWR);
+		dup2(null, 0);
+		dup2(null, 1);
+		dup2(null, 2);
+		std::vector<std::string> words = bwrapBase(false);
+		words.insert(words.end(), { "--as-pid-1", "--", "/bin/sh", "-c", "exit 0" });
+		std::vector<char *> argv;
+		for (std::string &w : words)
+			argv.push_back(w.data());
+		argv.push_back(nullptr);
+		execv(argv[0], argv.data());
+		_exit(127);
+	}
+	int status = 0;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+		return true;
+	why = "a trial run of bwrap failed";
+	return false;
+}
+
+static std::string &
+fallbackReason()
+{
+	static std::string why;
+	return why;
+}
+
+BoxKind
+boxKind()
+{
+	static int kind = -1;
+	if (kind < 0) {
+		const char *asked = getenv("JURY_SANDBOX");
+		std::string why;
+		if (asked != nullptr && strcmp(asked, "none") == 0) {
+			kind = (int)BoxKind::Plain;
+			fallbackReason() = "JURY_SANDBOX=none";
+		} else if (bwrapWorks(why)) {
+			kind = (int)BoxKind::Bubblewrap;
+		} else {
+			kind = (int)BoxKind::Plain;
+			fallbackReason() = why;
+		}
+	}
+	return (BoxKind)kind;
+}
+
+void
+announceBox(const char *tool)
+{
+	if (boxKind() == BoxKind::Bubblewrap)
+		return;
+	fprintf(stderr,
+	    "%s: no bubblewrap box (%s): programs under test run in an empty directory of their own, on a private\n"
+	    "%s: copy of their input, under limits%s, and all they start ends with them, but they read and write\n"
+	    "%s: whatever %s can\n",
+	    tool, fallbackReason().c_str(), tool, geteuid() == 0 ? ", as a user of their own" : " (no process limit)", tool,
+	    geteuid() == 0 ? "any user" : "this user");
+}
+
+// Set in bubblewrap's keeper, to the user the runner chose.
+static long keptUser = -2;
+
+long
+boxUser()
+{
+	if (keptUser != -2)
+		return keptUser;
+	if (geteuid() != 0)
+		return -1;
+	// A user no account has and no other run shares: the runner's own
+	// process id is unique while it runs.
+	// Taken once, in the runner, so that its children agree.
+	static const long user = 0x40000000 + (long)getpid();
+	return user;
+}
+
+bool
+isBoxKeeper(int argc, char **argv)
+{
+	return argc > 1 && strcmp(argv[1], KeeperWord) == 0;
+}
+
+static std::vector<pid_t>
+childrenOfSelf()
+{
+	std::vector<pid_t> kids;
+	DIR *tasks = opendir("/proc/self/task");
+	if (tasks == nullptr)
+		return kids;
+	while (dirent *t = readdir(tasks)) {
+		if (t->d_name[0] == '.')
+			continue;
+		std::string list;
+		readBytes(std::string("/proc/self/task/") + t->d_name + "/children", list, 1 << 20);
+		char *p = list.data();
+		while (*p != '\0') {
+			char *end;
+			long pid = strtol(p, &end, 10);
+			if (end == p)
+				break;
+			kids.push_back((pid_t)pid);
+			p = end;
+		}
+	}
+	closedir(tasks);
+	return kids;
+}
+
+void
+adoptOrphans()
+{
+	prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+void
+endDescendants()
+{
+	for (;;) {
+		std::vector<pid_t> kids = childrenOfSelf();
+		for (pid_t k : kids)
+			kill(k, SIGKILL);
+		// A killed child ends and is reaped here; its own children then
+		// come to this subreaper and are seen on the next round.
+		pid_t r = waitpid(-1, nullptr, kids.empty() ? WNOHANG : 0);
+		if (r < 0 && errno == ECHILD)
+			return;
+		if (r == 0 && kids.empty()) {
+			// A child not yet listed (reparented a moment ago).
+			usleep(1000);
+		}
+	}
+}
+
+static void
+setLimit(int resource, rlim_t value, bool hardToo = false)
+{
+	rlimit r;
+	if (getrlimit(resource, &r) != 0)
+		return;
+	r.rlim_cur = (r.rlim_max == RLIM_INFINITY || value < r.rlim_max) ? value : r.rlim_max;
+	if (hardToo)
+		r.rlim_max = r.rlim_cur;
+	setrlimit(resource, &r);
+}
+
+[[noreturn]] static void
+keeperFails(int statusFd, const char *what)
+{
+	dprintf(statusFd, "X%s: %s\n", what, strerror(errno));
+	_exit(127);
+}
+
+// As root: the run's own user, with no other group and no capability but,
+// where asked, reading and searching as root does.
+static void
+becomeBoxUser(long uid, bool readsAsCaller, int statusFd)
+{
+	if (readsAsCaller && prctl(PR_SET_KEEPCAPS, 1) != 0)
+		keeperFails(statusFd, "keeping a capability");
+	if (setgroups(0, nullptr) != 0 || setresgid((gid_t)uid, (gid_t)uid, (gid_t)uid) != 0 ||
+	    setresuid((uid_t)uid, (uid_t)uid, (uid_t)uid) != 0)
+		keeperFails(statusFd, "becoming the run's own user");
+	if (!readsAsCaller)
+		return;
+	__user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+	__user_cap_data_struct data[2] = {};
+	data[0].effective = data[0].permitted = data[0].inheritable = 1u << CAP_DAC_READ_SEARCH;
+	if (syscall(SYS_capset, &header, data) != 0 ||
+	    prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, CAP_DAC_READ_SEARCH, 0, 0) != 0)
+		keeperFails(statusFd, "keeping a capability");
+}
+
+void
+keepBox(const Confinement &box, const BoxLimits &limits, int statusFd, char **argv)
+{
+	prctl(PR_SET_CHILD_SUBREAPER, 1);
+	prctl(PR_SET_PDEATHSIG, SIGKILL);
+	fcntl(statusFd, F_SETFD, FD_CLOEXEC);
+	long uid = boxUser();
+	if (uid >= 0)
+		becomeBoxUser(uid, box.ReadsAsCaller, statusFd);
+	prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+	if (!box.Box.empty()) {
+		if (chdir(box.Box.c_str()) != 0)
+			keeperFails(statusFd, box.Box.c_str());
+		setenv("TMPDIR", box.Box.c_str(), 1);
+	}
+	pid_t pid = fork();
+	if (pid < 0)
+		keeperFails(statusFd, "cannot start a process");
+	if (pid == 0) {
+		if (limits.CpuSeconds != 0)
+			setLimit(RLIMIT_CPU, limits.CpuSeconds);
+		if (limits.MemoryBytes != 0)
+			setLimit(RLIMIT_AS, limits.MemoryBytes);
+		if (limits.FileBytes != 0)
+			setLimit(RLIMIT_FSIZE, limits.FileBytes);
+		if (limits.UnlimitedStack)
+			setLimit(RLIMIT_STACK, RLIM_INFINITY);
+		if (limits.Processes != 0)
+			setLimit(RLIMIT_NPROC, limits.Processes, true);
+		execvp(argv[0], argv);
+		keeperFails(statusFd, argv[0]);
+	}
+	int status = 0;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	// What the program started, in any session or group, ends with it.
+	endDescendants();
+	dprintf(statusFd, "W%d", status);
+	_exit(0);
+}
+
+std::vector<std::string>
+boxCommand(const Confinement &box, const BoxLimits &limits, int statusFd, const std::vector<std::string> &argv)
+{
+	if (boxKind() != BoxKind::Bubblewrap)
+		return {};
+	std::vector<std::string> words = bwrapBase(box.ReadsAsCaller);
+	for (const std::string &h : hiddenDirs())
+		words.insert(words.end(), { "--tmpfs", h });
+	for (const std::string &h : box.Hidden)
+		words.insert(words.end(), { "--tmpfs", h });
+	for (const std::string &s : box.Shown)
+		words.insert(words.end(), { "--ro-bind", s, s });
+	if (!box.Box.empty())
+		words.insert(words.end(), { "--bind", box.Box, box.Box, "--chdir", box.Box });
+	// The keeper is this very program, started by a descriptor, so that
+	// no path needs to be reachable for the run's user.
+	int self = open("/proc/self/exe", O_RDONLY);
+	words.insert(words.end(), { "--as-pid-1", "--", "/proc/self/fd/" + std::to_string(self), KeeperWord, std::to_string(statusFd),
+		std::to_string(limits.CpuSeconds), std::to_string(limits.MemoryBytes), std::to_string(limits.FileBytes),
+		limits.UnlimitedStack ? "1" : "0", std::to_string(limits.Processes), box.ReadsAsCaller ? "1" : "0",
+		std::to_string(self), box.Box.empty() ? "-" : box.Box, std::to_string(boxUser()), "--" });
+	words.insert(words.end(), argv.begin(), argv.end());
+	return words;
+}
+
+void
+runBoxKeeper(int argc, char **argv)
+{
+	if (argc < 14 || strcmp(argv[12], "--") != 0)
+		_exit(126);
+	int statusFd = atoi(argv[2]);
+	BoxLimits limits;
+	limits.CpuSeconds = (uint32_t)strtoul(argv[3], nullptr, 10);
+	limits.MemoryBytes = strtoull(argv[4], nullptr, 10);
+	limits.FileBytes = strtoull(argv[5], nullptr, 10);
+	limits.UnlimitedStack = strcmp(argv[6], "1") == 0;
+	limits.Processes = (uint32_t)strtoul(argv[7], nullptr, 10);
+	Confinement box;
+	box.On = true;
+	box.ReadsAsCaller = strcmp(argv[8], "1") == 0;
+	close(atoi(argv[9]));
+	if (strcmp(argv[10], "-") != 0)
+		box.Box = argv[10];
+	// The user chosen outside: inside, this process's id is 1.
+	keptUser = strtol(argv[11], nullptr, 10);
+	keepBox(box, limits, statusFd, argv + 13);
+}
