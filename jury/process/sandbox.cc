@@ -37,7 +37,12 @@ hideFromPrograms(const std::string &dir)
 static std::string
 bwrapPath()
 {
+	// Along PATH, else where Debian installs it: a runner started with a
+	// PATH of its own still boxes what it runs.
 	static std::string path = findTool("bwrap", nullptr);
+	for (const char *dir : { "/usr/bin/bwrap", "/usr/local/bin/bwrap" })
+		if (path.empty() && access(dir, X_OK) == 0)
+			path = dir;
 	return path;
 }
 
@@ -132,8 +137,8 @@ announceBox(const char *tool)
 		return;
 	fprintf(stderr,
 	    "%s: no bubblewrap box (%s): programs under test run in an empty directory of their own, on a private\n"
-	    "%s: copy of their input, under limits%s, and all they start ends with them, but they read and write\n"
-	    "%s: whatever %s can\n",
+	    "%s: copy of their input, under limits%s, and all they start ends with them, but they may read what\n"
+	    "%s: this user reads and write where %s writes\n",
 	    tool, fallbackReason().c_str(), tool, geteuid() == 0 ? ", as a user of their own" : " (no process limit)", tool,
 	    geteuid() == 0 ? "any user" : "this user");
 }

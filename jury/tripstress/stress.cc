@@ -1,7 +1,22 @@
 #include "stress.h"
 
+#include <csignal>
+#include <unistd.h>
+
 #include "files.h"
 #include "process.h"
+
+// A run of a program on a stress test is boxed as a contestant's run is:
+// its own empty directory, the scratch directory out of sight, a process
+// limit, nothing it starts left behind. The jury's command may stand in
+// root's own places, so as root it still reads what root reads.
+static void
+confine(const StressSetup &setup, RunRequest &run)
+{
+	run.Confine.On = true;
+	run.Confine.Box = setup.Scratch + "/box";
+	run.Confine.ReadsAsCaller = true;
+}
 
 void
 setGenOption(GenOptions &options, const std::string &name, const std::string &value)
@@ -50,12 +65,14 @@ generateTest(const StressSetup &setup, const GenOptions &options, std::string &t
 	run.StdoutPath = setup.Scratch + "/gen.in";
 	run.StderrPath = setup.Scratch + "/gen.err";
 	run.WallSeconds = 60;
+	confine(setup, run);
 	RunEnd end = runCommand(run);
 	if (!end.Started || end.Interrupted || !end.Exited || end.ExitStatus != 0) {
 		std::string why = firstLineOf(run.StderrPath);
 		error = genCommand(options, setup.Utf8) + ": " + (why.empty() ? describeEnd(end, 60) : why);
+		// tripgen's usage status says it refused its command line.
 		if (refused != nullptr)
-			*refused = (end.Exited && end.ExitStatus == 64) || why.find("bad value") != std::string::npos;
+			*refused = end.Started && end.Exited && end.ExitStatus == 64;
 		return false;
 	}
 	if (!readBytes(run.StdoutPath, test)) {
@@ -75,10 +92,17 @@ solveTest(const StressSetup &setup, Trial &trial)
 		run.Argv.push_back("--text");
 		run.Argv.push_back("utf8");
 	}
-	run.Argv.push_back(setup.Scratch + "/test.in");
+	// The test on standard input, from a copy of its own.
+	run.Argv.push_back("-");
+	run.StdinPath = setup.Scratch + "/solve.in";
 	run.StdoutPath = setup.Scratch + "/test.ans";
 	run.StderrPath = setup.Scratch + "/solve.err";
 	run.WallSeconds = 60;
+	confine(setup, run);
+	if (!writeBytes(run.StdinPath, trial.Test)) {
+		trial.Reason = "cannot write " + run.StdinPath;
+		return false;
+	}
 	RunEnd end = runCommand(run);
 	if (end.Started && end.Exited && end.ExitStatus == 0 && readBytes(run.StdoutPath, trial.Answer))
 		return true;
@@ -93,13 +117,24 @@ runCandidate(const StressSetup &setup, Trial &trial)
 {
 	RunRequest run;
 	run.Argv = setup.Candidate;
-	run.StdinPath = setup.Scratch + "/test.in";
+	// A copy of the test of its own: what it does to it through its
+	// descriptor never reaches the test that is judged.
+	run.StdinPath = setup.Scratch + "/candidate.in";
 	run.StdoutPath = setup.Scratch + "/test.out";
 	run.StderrPath = setup.Scratch + "/candidate.err";
 	run.WallSeconds = setup.TimeLimit;
+	// CPU time counts as contest systems count it, system time too; the
+	// wall clock ends a run that sleeps or is stopped.
+	run.CpuSeconds = (uint32_t)setup.TimeLimit + 1;
 	// An output of a test is a few hundred bytes; one that never stops
 	// must not fill the disk before the time limit ends it.
 	run.FileBytes = 16 << 20;
+	confine(setup, run);
+	if (!writeBytes(run.StdinPath, trial.Test)) {
+		trial.O = Outcome::ToolFailed;
+		trial.Reason = "cannot write " + run.StdinPath;
+		return false;
+	}
 	RunEnd end = runCommand(run);
 	readBytes(run.StdoutPath, trial.Output);
 	if (end.Interrupted) {
@@ -112,9 +147,11 @@ runCandidate(const StressSetup &setup, Trial &trial)
 		trial.Reason = "cannot run the candidate: " + end.Error;
 		return false;
 	}
-	if (end.WallExpired) {
+	if (end.WallExpired || (!end.Exited && (end.Signal == SIGXCPU || end.CpuSeconds > setup.TimeLimit))) {
 		trial.O = Outcome::TimedOut;
-		trial.Reason = describeEnd(end, setup.TimeLimit);
+		RunEnd wall = end;
+		wall.WallExpired = true;
+		trial.Reason = describeEnd(wall, setup.TimeLimit);
 		return false;
 	}
 	if (!end.Exited || end.ExitStatus != 0) {
@@ -176,10 +213,25 @@ runTrial(const StressSetup &setup, const std::string &test)
 		trial.Reason = "cannot write " + setup.Scratch + "/test.in";
 		return trial;
 	}
-	if (!solveTest(setup, trial))
+	// The candidate runs before the jury's answer exists: there is none
+	// to find, even where the box cannot hide this run's files.
+	unlink((setup.Scratch + "/test.ans").c_str());
+	if (!runCandidate(setup, trial)) {
+		// A crash, a hang or no output is a failure whatever the
+		// answer; the answer is shown beside it where there is one.
+		if (trial.O != Outcome::ToolFailed) {
+			Trial answered = trial;
+			if (solveTest(setup, answered))
+				trial.Answer = answered.Answer;
+			else
+				trial.Answer = "none: tripsolve finds no itinerary\n";
+		}
 		return trial;
-	if (runCandidate(setup, trial))
+	}
+	if (solveTest(setup, trial))
 		judgeOutput(setup, trial);
+	else
+		trial.O = Outcome::ToolFailed;
 	return trial;
 }
 
