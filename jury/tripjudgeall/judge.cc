@@ -96,7 +96,7 @@ compile(const std::vector<std::string> &command, Built &built, bool boxed)
 		run.Confine.Box = built.Dir;
 		run.Confine.KeepBox = true;
 		run.Confine.Processes = CompileProcesses;
-		run.Confine.ReadsAsCaller = boxKind() == BoxKind::Bubblewrap;
+		run.Confine.ReadsAsCaller = true;
 		run.MemoryBytes = CompileMemoryBytes;
 		run.StdoutPath = built.Dir + "/../compile.log";
 		run.StderrPath = built.Dir + "/../compile.err";
@@ -271,10 +271,11 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 	run.Confine.On = true;
 	run.Confine.Box = scratch + "/box";
 	run.Confine.Shown = { sub.Dir };
-	// In bubblewrap's box the package and this run's files are out of
-	// sight, so the rest may be read as the caller reads it (an
-	// interpreter under root's home).
-	run.Confine.ReadsAsCaller = boxKind() == BoxKind::Bubblewrap;
+	// As root it reads (never writes) as root reads, so that an
+	// interpreter under root's home or a scratch directory under a
+	// private TMPDIR is reached; bubblewrap's box keeps the package and
+	// this run's files out of its sight.
+	run.Confine.ReadsAsCaller = true;
 	run.Confine.Processes = RunProcesses;
 	// CPU time as problemtools limits it, one second past the margin; the
 	// wall clock only ends a run that sleeps or waits.
