@@ -502,7 +502,7 @@ const char SystemTimeC[] = "#include <stdio.h>\n#include <time.h>\n#include <uni
 // in TMPDIR, and the submission after them compiled and accepted.
 TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 {
-	for (const char *kind : { "", "none" }) {
+	for (const char *kind : { "", "namespaces", "none" }) {
 		TempDir t;
 		std::string p = sumPackage(t);
 		removeTree(p + "/submissions");
@@ -526,7 +526,7 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		if (*kind != '\0')
 			o.env["JURY_SANDBOX"] = std::string(kind);
 		RunResult r = runProgram({ JudgeAll, p }, o);
-		std::string what = *kind ? " (plain box)" : "";
+		std::string what = *kind ? std::string(" (") + kind + ")" : "";
 		EXPECT_EQ(r.exitStatus, 0) << what << r.out << r.err;
 		struct {
 			const char *Sub, *Verdict;
@@ -559,7 +559,7 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		if (*kind == '\0')
 			EXPECT_EQ(r.err, "") << what;
 		else
-			EXPECT_EQ(r.err.find("tripjudgeall: no bubblewrap box (JURY_SANDBOX=none)"), 0u) << r.err;
+			EXPECT_EQ(r.err.find("tripjudgeall: no bubblewrap box (JURY_SANDBOX=" + std::string(kind) + ")"), 0u) << r.err;
 	}
 }
 

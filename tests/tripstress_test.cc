@@ -303,7 +303,7 @@ TEST(TripStress, HostileCandidatesAreBoxed)
 		    "tripstress: 3 tests passed", {} },
 		{ "stops-itself", "kill -STOP $$\n" + solve, 1, "tripstress: test 1 of 3, seed 1: timed out: no end within 0.5 s\n", {} },
 	};
-	for (const char *kind : { "", "none" }) {
+	for (const char *kind : { "", "namespaces", "none" }) {
 		for (const auto &c : cases) {
 			TempDir t;
 			std::string tmp = t.file("tmp");
@@ -316,7 +316,7 @@ TEST(TripStress, HostileCandidatesAreBoxed)
 			if (*kind != '\0')
 				o.env["JURY_SANDBOX"] = std::string(kind);
 			RunResult r = runProgram({ Stress, "--count", "3", "--cities", "3", "--time-limit", "0.5", "--", candidate }, o);
-			std::string what = std::string(c.Name) + (*kind ? " (plain box)" : "");
+			std::string what = std::string(c.Name) + (*kind ? std::string(" (") + kind + ")" : "");
 			if (c.Status >= 0)
 				EXPECT_EQ(r.exitStatus, c.Status) << what << ": " << r.out << r.err;
 			else
@@ -325,7 +325,7 @@ TEST(TripStress, HostileCandidatesAreBoxed)
 			if (*kind == '\0')
 				EXPECT_EQ(r.err, "") << what;
 			else
-				EXPECT_NE(r.err.find("tripstress: no bubblewrap box (JURY_SANDBOX=none)"), std::string::npos) << r.err;
+				EXPECT_EQ(r.err.find("tripstress: no bubblewrap box (JURY_SANDBOX=" + std::string(kind) + ")"), 0u) << r.err;
 			EXPECT_EQ(namesInDir(tmp), std::vector<std::string>{ "sentinel" }) << what << ": scratch left";
 			EXPECT_EQ(readFile(sentinel), "kept\n") << what;
 			if (!c.Sleeper.empty()) {
@@ -351,11 +351,11 @@ TEST(TripStress, BoundsAndShrinking)
 	EXPECT_EQ(always.exitStatus, 1) << always.out << always.err;
 	EXPECT_NE(always.out.find("\nShrunk to 1 city and 0 flight lines: "), std::string::npos) << always.out;
 
-	// A one-city test that no smaller one reproduces: no shrunk test is
-	// claimed or kept.
+	// A one-city test that no smaller one reproduces (a lower density
+	// makes the same test): no shrunk test is claimed or kept.
 	std::string plusOne = t.script("plus-one", "'" + Solver + "' --itinerary --text utf8 - | awk 'NR == 1 { print $1 + 1; next } { print }'\n");
 	std::string keep1 = t.file("kept1");
-	RunResult smallest = stress({ "--cities", "1", "--density", "0", "--count", "1", "--keep", keep1, "--", plusOne });
+	RunResult smallest = stress({ "--cities", "1", "--count", "1", "--keep", keep1, "--", plusOne });
 	EXPECT_EQ(smallest.exitStatus, 1) << smallest.out << smallest.err;
 	EXPECT_NE(smallest.out.find("\nNo smaller test fails so.\n"), std::string::npos) << smallest.out;
 	EXPECT_FALSE(fileExists(keep1 + "/shrunk.in"));

@@ -100,7 +100,7 @@ limitsOf(const RunRequest &request)
 	limits.UnlimitedStack = request.UnlimitedStack;
 	// Without a user of its own the plain box's process limit would count
 	// every process of this user: none is set then.
-	if (boxKind() == BoxKind::Bubblewrap || boxUser() >= 0)
+	if (boxKind() != BoxKind::Plain || boxUser() >= 0)
 		limits.Processes = request.Confine.Processes;
 	return limits;
 }
@@ -126,6 +126,8 @@ startBoxed(const RunRequest &request, int pipeFd, int statusFd)
 		argv.push_back(const_cast<char *>(a.c_str()));
 	argv.push_back(nullptr);
 	close(pipeFd);
+	if (boxKind() == BoxKind::Namespaces)
+		enterNamespaces(request.Confine, statusFd);
 	keepBox(request.Confine, limits, statusFd, argv.data());
 }
 

@@ -10,7 +10,10 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +113,38 @@ fallbackReason()
 	return why;
 }
 
+// A trial of the namespaces box: true when the kernel lets this user make
+// one and its first process ends well.
+static bool
+namespacesWork(std::string &why)
+{
+	int report[2];
+	if (pipe2(report, O_CLOEXEC) != 0) {
+		why = strerror(errno);
+		return false;
+	}
+	pid_t pid = fork();
+	if (pid == 0) {
+		close(report[0]);
+		Confinement none;
+		enterNamespaces(none, report[1]);
+		_exit(0);
+	}
+	close(report[1]);
+	int status = 0;
+	while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	char said[256] = "";
+	ssize_t n = read(report[0], said, sizeof said - 1);
+	close(report[0]);
+	if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+		return true;
+	if (n > 1)
+		said[n - 1] = '\0';
+	why += std::string("; no namespaces of its own either") + (n > 1 ? std::string(" (") + (said + 1) + ")" : std::string());
+	return false;
+}
+
 BoxKind
 boxKind()
 {
@@ -117,13 +152,16 @@ boxKind()
 	if (kind < 0) {
 		const char *asked = getenv("JURY_SANDBOX");
 		std::string why;
-		if (asked != nullptr && strcmp(asked, "none") == 0) {
+		std::string wanted = asked != nullptr ? asked : "";
+		if (wanted == "none") {
 			kind = (int)BoxKind::Plain;
 			fallbackReason() = "JURY_SANDBOX=none";
-		} else if (bwrapWorks(why)) {
+		} else if (wanted != "namespaces" && bwrapWorks(why)) {
 			kind = (int)BoxKind::Bubblewrap;
 		} else {
-			kind = (int)BoxKind::Plain;
+			if (wanted == "namespaces")
+				why = "JURY_SANDBOX=namespaces";
+			kind = namespacesWork(why) ? (int)BoxKind::Namespaces : (int)BoxKind::Plain;
 			fallbackReason() = why;
 		}
 	}
@@ -135,6 +173,13 @@ announceBox(const char *tool)
 {
 	if (boxKind() == BoxKind::Bubblewrap)
 		return;
+	if (boxKind() == BoxKind::Namespaces) {
+		fprintf(stderr,
+		    "%s: no bubblewrap box (%s): programs under test run in namespaces of %s's own (PID, mount,\n"
+		    "%s: network%s): the same box, but with the host's /dev, and its /proc where the kernel refuses a new one\n",
+		    tool, fallbackReason().c_str(), tool, tool, geteuid() == 0 ? "" : ", user");
+		return;
+	}
 	fprintf(stderr,
 	    "%s: no bubblewrap box (%s): programs under test run in an empty directory of their own, on a private\n"
 	    "%s: copy of their input, under limits%s, and all they start ends with them, but they may read what\n"
@@ -295,6 +340,99 @@ keepBox(const Confinement &box, const BoxLimits &limits, int statusFd, char **ar
 	endDescendants();
 	dprintf(statusFd, "W%d", status);
 	_exit(0);
+}
+
+// Writes a one-line file of /proc/self: uid_map, gid_map, setgroups.
+static bool
+writeProcSelf(const char *name, const std::string &text)
+{
+	int fd = open((std::string("/proc/self/") + name).c_str(), O_WRONLY | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+	close(fd);
+	return ok;
+}
+
+// Makes every directory of path that is missing (in a fresh tmpfs).
+static void
+makeParents(const std::string &path)
+{
+	for (size_t at = 1; at != std::string::npos;) {
+		at = path.find('/', at + 1);
+		mkdir(path.substr(0, at).c_str(), 0755);
+	}
+}
+
+static bool
+setMountAttributes(const char *path, unsigned flags, uint64_t set, uint64_t clear)
+{
+#ifdef SYS_mount_setattr
+	mount_attr attr = {};
+	attr.attr_set = set;
+	attr.attr_clr = clear;
+	return syscall(SYS_mount_setattr, AT_FDCWD, path, flags, &attr, sizeof attr) == 0;
+#else
+	(void)path, (void)flags, (void)set, (void)clear;
+	errno = ENOSYS;
+	return false;
+#endif
+}
+
+void
+enterNamespaces(const Confinement &box, int statusFd)
+{
+	uid_t uid = getuid();
+	gid_t gid = getgid();
+	int flags = CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWIPC | CLONE_NEWNET | CLONE_NEWUTS;
+	// Unprivileged, a user namespace of its own, where this user is
+	// itself (never its root): the program's exec drops every capability.
+	if (geteuid() != 0)
+		flags |= CLONE_NEWUSER;
+	if (unshare(flags) != 0)
+		keeperFails(statusFd, "unshare");
+	if ((flags & CLONE_NEWUSER) != 0 &&
+	    (!writeProcSelf("setgroups", "deny") || !writeProcSelf("uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+		!writeProcSelf("gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")))
+		keeperFails(statusFd, "a user namespace's map");
+	pid_t first = fork();
+	if (first < 0)
+		keeperFails(statusFd, "cannot start a process");
+	if (first > 0) {
+		int status = 0;
+		while (waitpid(first, &status, 0) < 0 && errno == EINTR) {
+		}
+		_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+	}
+	// The first process of the PID namespace: when it ends, so does
+	// everything in it.
+	prctl(PR_SET_PDEATHSIG, SIGKILL);
+	if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+		keeperFails(statusFd, "a mount namespace of its own");
+	// What is shown is held before what hides it is mounted.
+	std::vector<std::pair<int, std::string>> shown;
+	for (const std::string &s : box.Shown)
+		shown.emplace_back(open(s.c_str(), O_PATH | O_CLOEXEC), s);
+	if (!box.Box.empty())
+		shown.emplace_back(open(box.Box.c_str(), O_PATH | O_CLOEXEC), box.Box);
+	std::vector<std::string> hidden = hiddenDirs();
+	hidden.insert(hidden.end(), box.Hidden.begin(), box.Hidden.end());
+	for (const std::string &h : hidden)
+		if (mount("tmpfs", h.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=755,size=1m") != 0)
+			keeperFails(statusFd, h.c_str());
+	for (const auto &s : shown) {
+		makeParents(s.second);
+		std::string from = "/proc/self/fd/" + std::to_string(s.first);
+		if (s.first < 0 || mount(from.c_str(), s.second.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+			keeperFails(statusFd, s.second.c_str());
+		close(s.first);
+	}
+	if (!setMountAttributes("/", AT_RECURSIVE, MOUNT_ATTR_RDONLY | MOUNT_ATTR_NOSUID, 0))
+		keeperFails(statusFd, "a read-only view");
+	if (!box.Box.empty() && !setMountAttributes(box.Box.c_str(), 0, 0, MOUNT_ATTR_RDONLY))
+		keeperFails(statusFd, box.Box.c_str());
+	// Its own /proc, where the kernel allows one.
+	mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr);
 }
 
 std::vector<std::string>

@@ -32,14 +32,16 @@ struct BoxLimits {
 	uint32_t Processes = 0;
 };
 
-enum class BoxKind { Bubblewrap, Plain };
+enum class BoxKind { Bubblewrap, Namespaces, Plain };
 
 // A directory no program under test sees (bubblewrap's box mounts an
 // empty one over it): the runner's scratch directory, the package.
 void hideFromPrograms(const std::string &dir);
 
-// Which box runs here: JURY_SANDBOX=bwrap or none chooses; else
-// bubblewrap when a trial run of it works. Decided once.
+// Which box runs here: JURY_SANDBOX=bwrap, namespaces or none chooses;
+// else bubblewrap when a trial run of it works, else namespaces of this
+// process's own making when the kernel allows them, else the plain box.
+// Decided once.
 BoxKind boxKind();
 // Says on standard error, once, what a run gives up when bubblewrap does
 // not run here; nothing when it does.
@@ -60,6 +62,11 @@ bool isBoxKeeper(int argc, char **argv);
 std::vector<std::string> boxCommand(const Confinement &box, const BoxLimits &limits, int statusFd,
     const std::vector<std::string> &argv);
 [[noreturn]] void keepBox(const Confinement &box, const BoxLimits &limits, int statusFd, char **argv);
+// In that child, for the namespaces box: enters namespaces of its own,
+// hides and shows what the box says, makes the rest read-only, and returns
+// as the first process of its own PID namespace, to become the keeper.
+// The process that called it waits for that one and ends as it ends.
+void enterNamespaces(const Confinement &box, int statusFd);
 
 // Ends every process below this one and reaps it: children are killed, and
 // what they leave comes to this process (a subreaper) and is killed in turn.
