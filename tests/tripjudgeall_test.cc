@@ -520,7 +520,12 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		std::string tmp = t.file("tmp");
 		mkdir(tmp.c_str(), 0755);
 		std::string sentinel = t.write("tmp/sentinel", "kept\n");
+		// Three folders down in the test's own: ., .. and ../.. are the
+		// test's even where no box holds the deleter.
+		std::string here = t.file("a/b/c");
+		makeDirs(here);
 		RunOptions o;
+		o.cwd = here;
 		o.hangGuardSeconds = 240;
 		o.env = { { "TMPDIR", tmp } };
 		if (*kind != '\0')

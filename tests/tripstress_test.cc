@@ -310,7 +310,15 @@ TEST(TripStress, HostileCandidatesAreBoxed)
 			mkdir(tmp.c_str(), 0755);
 			std::string sentinel = t.write("tmp/sentinel", "kept\n");
 			std::string candidate = t.script(c.Name, c.Body);
+			// The tool works three folders down in the test's own, so
+			// that ., .. and ../.. are the test's even where no box
+			// holds the deleter.
+			std::string here = t.file("a/b/c");
+			mkdir(t.file("a").c_str(), 0755);
+			mkdir(t.file("a/b").c_str(), 0755);
+			mkdir(here.c_str(), 0755);
 			RunOptions o;
+			o.cwd = here;
 			o.hangGuardSeconds = 120;
 			o.env = { { "TMPDIR", tmp } };
 			if (*kind != '\0')
