@@ -503,6 +503,10 @@ const char SystemTimeC[] = "#include <stdio.h>\n#include <time.h>\n#include <uni
 TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 {
 	for (const char *kind : { "", "namespaces", "none" }) {
+		// The plain box of a user that owns the package hides nothing:
+		// only as root does it keep the package from the submission.
+		if (std::string(kind) == "none" && geteuid() != 0)
+			continue;
 		TempDir t;
 		std::string p = sumPackage(t);
 		removeTree(p + "/submissions");
@@ -561,8 +565,10 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		EXPECT_EQ(readFile(sentinel), "kept\n") << what;
 		EXPECT_EQ(processesRunning({ "sleep", "4246" }), 0) << what;
 		EXPECT_EQ(processesRunning({ "sleep", "4247" }), 0) << what;
+		// Where bubblewrap cannot run, the default box is a fallback,
+		// said so.
 		if (*kind == '\0')
-			EXPECT_EQ(r.err, "") << what;
+			EXPECT_TRUE(r.err.empty() || r.err.find("tripjudgeall: no bubblewrap box (") == 0) << what << r.err;
 		else
 			EXPECT_EQ(r.err.find("tripjudgeall: no bubblewrap box (JURY_SANDBOX=" + std::string(kind) + ")"), 0u) << r.err;
 	}

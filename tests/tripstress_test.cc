@@ -304,6 +304,9 @@ TEST(TripStress, HostileCandidatesAreBoxed)
 		{ "stops-itself", "kill -STOP $$\n" + solve, 1, "tripstress: test 1 of 3, seed 1: timed out: no end within 0.5 s\n", {} },
 	};
 	for (const char *kind : { "", "namespaces", "none" }) {
+		// The plain box of an unprivileged user hides nothing.
+		if (std::string(kind) == "none" && geteuid() != 0)
+			continue;
 		for (const auto &c : cases) {
 			TempDir t;
 			std::string tmp = t.file("tmp");
@@ -331,7 +334,7 @@ TEST(TripStress, HostileCandidatesAreBoxed)
 				EXPECT_NE(r.exitStatus, 2) << what << ": " << r.out << r.err;
 			EXPECT_EQ(r.out.substr(0, strlen(c.Said)), c.Said) << what << ": " << r.out << r.err;
 			if (*kind == '\0')
-				EXPECT_EQ(r.err, "") << what;
+				EXPECT_TRUE(r.err.empty() || r.err.find("tripstress: no bubblewrap box (") == 0) << what << r.err;
 			else
 				EXPECT_EQ(r.err.find("tripstress: no bubblewrap box (JURY_SANDBOX=" + std::string(kind) + ")"), 0u) << r.err;
 			EXPECT_EQ(namesInDir(tmp), std::vector<std::string>{ "sentinel" }) << what << ": scratch left";
