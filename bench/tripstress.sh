@@ -4,7 +4,9 @@
 # answer, the candidate, judgebridge with tripjudge. tripstress boxes the
 # generator, the solver and the candidate, so the loop boxes the same three
 # in bubblewrap as tripstress does (where it runs); a second row runs both
-# without a box (tripstress with JURY_SANDBOX=none, the loop bare).
+# without a box (tripstress with JURY_SANDBOX=none, the loop bare). The
+# candidate follows tripstress's options without "--", which would end
+# benchrun's first command.
 set -eu
 . "$(dirname "$0")/common.sh"
 cd "$work"
@@ -31,11 +33,11 @@ if [ "$(JURY_SANDBOX= "$bin/tripstress" --count 1 -- /bin/true 2>&1 | grep -c 'n
 	box="$box --ro-bind / / --dev /dev --proc /proc --tmpfs $work/fb --bind $work/box $work/box --chdir $work/box --as-pid-1 --"
 	# shellcheck disable=SC2086
 	"$benchrun" 5 1.2 "tripstress, 40 tests of 6 cities, boxed, vs a shell loop boxing the same steps in bwrap" -- \
-		"$bin/tripstress" --count 40 --cities 6 -- "$bin/tripsolve" --itinerary --text utf8 - -- \
+		"$bin/tripstress" --count 40 --cities 6 "$bin/tripsolve" --itinerary --text utf8 - -- \
 		./loop.sh "$bin" $box
 else
 	echo "(no bubblewrap here: the boxed row is left out)"
 fi
 "$benchrun" 5 1.2 "tripstress, 40 tests of 6 cities, JURY_SANDBOX=none, vs the shell loop bare" -- \
-	env JURY_SANDBOX=none "$bin/tripstress" --count 40 --cities 6 -- "$bin/tripsolve" --itinerary --text utf8 - -- \
+	env JURY_SANDBOX=none "$bin/tripstress" --count 40 --cities 6 "$bin/tripsolve" --itinerary --text utf8 - -- \
 	./loop.sh "$bin"

@@ -125,9 +125,10 @@ startBoxed(const RunRequest &request, int pipeFd, int statusFd)
 	for (const std::string &a : request.Argv)
 		argv.push_back(const_cast<char *>(a.c_str()));
 	argv.push_back(nullptr);
+	if (boxKind() == BoxKind::Plain)
+		startPlainBoxed(request.Confine, limits, pipeFd, argv.data());
 	close(pipeFd);
-	if (boxKind() == BoxKind::Namespaces)
-		enterNamespaces(request.Confine, statusFd);
+	enterNamespaces(request.Confine, statusFd);
 	keepBox(request.Confine, limits, statusFd, argv.data());
 }
 
@@ -289,8 +290,9 @@ runCommand(const RunRequest &request)
 		adoptOrphans();
 		adopting = true;
 	}
+	bool keeper = request.Confine.On && boxKind() != BoxKind::Plain;
 	if (request.Confine.On) {
-		if (!prepareBox(request.Confine, end.Error) || pipe2(boxReport, O_CLOEXEC | O_NONBLOCK) != 0) {
+		if (!prepareBox(request.Confine, end.Error) || (keeper && pipe2(boxReport, O_CLOEXEC | O_NONBLOCK) != 0)) {
 			if (end.Error.empty())
 				end.Error = std::string("cannot make a pipe: ") + strerror(errno);
 			close(report[0]);
@@ -298,7 +300,8 @@ runCommand(const RunRequest &request)
 			return end;
 		}
 		// The write end blocks, as the keeper writes once.
-		fcntl(boxReport[1], F_SETFL, 0);
+		if (keeper)
+			fcntl(boxReport[1], F_SETFL, 0);
 	}
 	double start = nowSeconds();
 	pid_t pid = fork();

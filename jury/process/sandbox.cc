@@ -274,10 +274,17 @@ setLimit(int resource, rlim_t value, bool hardToo = false)
 	setrlimit(resource, &r);
 }
 
+// Set in the plain box, where the runner's own start report hears of a
+// failure, in its words, before the program runs.
+static bool reportAsStart = false;
+
 [[noreturn]] static void
 keeperFails(int statusFd, const char *what)
 {
-	dprintf(statusFd, "X%s: %s\n", what, strerror(errno));
+	if (reportAsStart)
+		dprintf(statusFd, "%s: %s", what, strerror(errno));
+	else
+		dprintf(statusFd, "X%s: %s\n", what, strerror(errno));
 	_exit(127);
 }
 
@@ -301,12 +308,10 @@ becomeBoxUser(long uid, bool readsAsCaller, int statusFd)
 		keeperFails(statusFd, "keeping a capability");
 }
 
-void
-keepBox(const Confinement &box, const BoxLimits &limits, int statusFd, char **argv)
+// The run's user, no new privileges, its box as working directory.
+static void
+enterBox(const Confinement &box, int statusFd)
 {
-	prctl(PR_SET_CHILD_SUBREAPER, 1);
-	prctl(PR_SET_PDEATHSIG, SIGKILL);
-	fcntl(statusFd, F_SETFD, FD_CLOEXEC);
 	long uid = boxUser();
 	if (uid >= 0)
 		becomeBoxUser(uid, box.ReadsAsCaller, statusFd);
@@ -316,23 +321,45 @@ keepBox(const Confinement &box, const BoxLimits &limits, int statusFd, char **ar
 			keeperFails(statusFd, box.Box.c_str());
 		setenv("TMPDIR", box.Box.c_str(), 1);
 	}
+}
+
+[[noreturn]] static void
+startProgram(const BoxLimits &limits, int statusFd, char **argv)
+{
+	if (limits.CpuSeconds != 0)
+		setLimit(RLIMIT_CPU, limits.CpuSeconds);
+	if (limits.MemoryBytes != 0)
+		setLimit(RLIMIT_AS, limits.MemoryBytes);
+	if (limits.FileBytes != 0)
+		setLimit(RLIMIT_FSIZE, limits.FileBytes);
+	if (limits.UnlimitedStack)
+		setLimit(RLIMIT_STACK, RLIM_INFINITY);
+	if (limits.Processes != 0)
+		setLimit(RLIMIT_NPROC, limits.Processes, true);
+	execvp(argv[0], argv);
+	keeperFails(statusFd, argv[0]);
+}
+
+void
+startPlainBoxed(const Confinement &box, const BoxLimits &limits, int reportFd, char **argv)
+{
+	reportAsStart = true;
+	enterBox(box, reportFd);
+	startProgram(limits, reportFd, argv);
+}
+
+void
+keepBox(const Confinement &box, const BoxLimits &limits, int statusFd, char **argv)
+{
+	prctl(PR_SET_CHILD_SUBREAPER, 1);
+	prctl(PR_SET_PDEATHSIG, SIGKILL);
+	fcntl(statusFd, F_SETFD, FD_CLOEXEC);
+	enterBox(box, statusFd);
 	pid_t pid = fork();
 	if (pid < 0)
 		keeperFails(statusFd, "cannot start a process");
-	if (pid == 0) {
-		if (limits.CpuSeconds != 0)
-			setLimit(RLIMIT_CPU, limits.CpuSeconds);
-		if (limits.MemoryBytes != 0)
-			setLimit(RLIMIT_AS, limits.MemoryBytes);
-		if (limits.FileBytes != 0)
-			setLimit(RLIMIT_FSIZE, limits.FileBytes);
-		if (limits.UnlimitedStack)
-			setLimit(RLIMIT_STACK, RLIM_INFINITY);
-		if (limits.Processes != 0)
-			setLimit(RLIMIT_NPROC, limits.Processes, true);
-		execvp(argv[0], argv);
-		keeperFails(statusFd, argv[0]);
-	}
+	if (pid == 0)
+		startProgram(limits, statusFd, argv);
 	int status = 0;
 	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
 	}

@@ -1,9 +1,10 @@
 // The box a program under test runs in (a contestant's submission, its
 // compile, a stress candidate, the generator and the jury's solution on a
 // stress test): bubblewrap where it runs, else a weaker box of this
-// process's own. In both, a keeper inside the box starts the program under
-// its limits, ends everything the program started when the program ends,
-// and reports how the program ended.
+// process's own. In bubblewrap's and the namespaces box, a keeper inside
+// starts the program under its limits, ends everything the program started
+// when the program ends, and reports how the program ended; in the plain
+// box the runner itself does.
 #ifndef JURY_SANDBOX_H
 #define JURY_SANDBOX_H
 
@@ -57,11 +58,18 @@ bool isBoxKeeper(int argc, char **argv);
 [[noreturn]] void runBoxKeeper(int argc, char **argv);
 
 // In a forked child that is to become the program: the words of the
-// command that starts it in the box (bubblewrap's, with the keeper), or
-// empty for the plain box, where the child is the keeper itself.
+// command that starts it in bubblewrap's box, with the keeper; empty for
+// the other boxes.
 std::vector<std::string> boxCommand(const Confinement &box, const BoxLimits &limits, int statusFd,
     const std::vector<std::string> &argv);
+// The keeper of the namespaces box (the child itself, after
+// enterNamespaces) and of bubblewrap's (runBoxKeeper): starts the program,
+// ends everything below it when it ends, reports its wait status.
 [[noreturn]] void keepBox(const Confinement &box, const BoxLimits &limits, int statusFd, char **argv);
+// The plain box needs no keeper: the child becomes the run's user and the
+// program itself, a failure said on the runner's start report, and the
+// runner, a subreaper, ends what the program leaves.
+[[noreturn]] void startPlainBoxed(const Confinement &box, const BoxLimits &limits, int reportFd, char **argv);
 // In that child, for the namespaces box: enters namespaces of its own,
 // hides and shows what the box says, makes the rest read-only, and returns
 // as the first process of its own PID namespace, to become the keeper.
