@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -252,10 +253,17 @@ prepareBox(const Confinement &box, std::string &error)
 	if (box.Box.empty())
 		return true;
 	if (!box.KeepBox) {
-		removeTree(box.Box);
-		if (!makeDirectory(box.Box)) {
-			error = "cannot make " + box.Box;
-			return false;
+		// An empty box is kept as it is (its mode made plain again):
+		// removing and making a directory costs more than a short run.
+		struct stat st;
+		bool empty = lstat(box.Box.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && namesIn(box.Box).empty() &&
+			     chmod(box.Box.c_str(), 0755) == 0;
+		if (!empty) {
+			removeTree(box.Box);
+			if (!makeDirectory(box.Box)) {
+				error = "cannot make " + box.Box;
+				return false;
+			}
 		}
 	}
 	long uid = boxUser();

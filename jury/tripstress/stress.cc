@@ -6,6 +6,27 @@
 #include "files.h"
 #include "process.h"
 
+// A scratch file written anew: removed first, so that the file system
+// makes a new one instead of cutting the old (ext4 writes a cut file's
+// blocks out at close, which costs more than the whole run of a tool).
+static bool
+writeFresh(const std::string &path, const std::string &bytes)
+{
+	unlink(path.c_str());
+	return writeBytes(path, bytes);
+}
+
+// A run's output files in the scratch directory, removed before it starts
+// for the same reason; only those (never /dev/null).
+static RunEnd
+runFresh(const StressSetup &setup, const RunRequest &run)
+{
+	for (const std::string *path : { &run.StdoutPath, &run.StderrPath })
+		if (path->compare(0, setup.Scratch.size() + 1, setup.Scratch + "/") == 0)
+			unlink(path->c_str());
+	return runCommand(run);
+}
+
 // A run of a program on a stress test is boxed as a contestant's run is:
 // its own empty directory, the scratch directory out of sight, a process
 // limit, nothing it starts left behind. The jury's command may stand in
@@ -66,7 +87,7 @@ generateTest(const StressSetup &setup, const GenOptions &options, std::string &t
 	run.StderrPath = setup.Scratch + "/gen.err";
 	run.WallSeconds = 60;
 	confine(setup, run);
-	RunEnd end = runCommand(run);
+	RunEnd end = runFresh(setup, run);
 	if (!end.Started || end.Interrupted || !end.Exited || end.ExitStatus != 0) {
 		std::string why = firstLineOf(run.StderrPath);
 		error = genCommand(options, setup.Utf8) + ": " + (why.empty() ? describeEnd(end, 60) : why);
@@ -99,11 +120,11 @@ solveTest(const StressSetup &setup, Trial &trial)
 	run.StderrPath = setup.Scratch + "/solve.err";
 	run.WallSeconds = 60;
 	confine(setup, run);
-	if (!writeBytes(run.StdinPath, trial.Test)) {
+	if (!writeFresh(run.StdinPath, trial.Test)) {
 		trial.Reason = "cannot write " + run.StdinPath;
 		return false;
 	}
-	RunEnd end = runCommand(run);
+	RunEnd end = runFresh(setup, run);
 	if (end.Started && end.Exited && end.ExitStatus == 0 && readBytes(run.StdoutPath, trial.Answer))
 		return true;
 	std::string why = firstLineOf(run.StderrPath);
@@ -130,12 +151,12 @@ runCandidate(const StressSetup &setup, Trial &trial)
 	// must not fill the disk before the time limit ends it.
 	run.FileBytes = 16 << 20;
 	confine(setup, run);
-	if (!writeBytes(run.StdinPath, trial.Test)) {
+	if (!writeFresh(run.StdinPath, trial.Test)) {
 		trial.O = Outcome::ToolFailed;
 		trial.Reason = "cannot write " + run.StdinPath;
 		return false;
 	}
-	RunEnd end = runCommand(run);
+	RunEnd end = runFresh(setup, run);
 	readBytes(run.StdoutPath, trial.Output);
 	if (end.Interrupted) {
 		trial.O = Outcome::ToolFailed;
@@ -192,7 +213,7 @@ judgeOutput(const StressSetup &setup, Trial &trial)
 		trial.Reason = "cannot make " + feedback;
 		return;
 	}
-	RunEnd end = runCommand(run);
+	RunEnd end = runFresh(setup, run);
 	std::string message = firstLineOf(feedback + "/judgemessage.txt");
 	if (end.Started && end.Exited && (end.ExitStatus == 42 || end.ExitStatus == 43)) {
 		trial.O = end.ExitStatus == 42 ? Outcome::Passed : Outcome::Rejected;
@@ -209,7 +230,7 @@ runTrial(const StressSetup &setup, const std::string &test)
 {
 	Trial trial;
 	trial.Test = test;
-	if (!writeBytes(setup.Scratch + "/test.in", test)) {
+	if (!writeFresh(setup.Scratch + "/test.in", test)) {
 		trial.Reason = "cannot write " + setup.Scratch + "/test.in";
 		return trial;
 	}
@@ -253,7 +274,7 @@ explainTrial(const StressSetup &setup, const Trial &trial)
 	run.Argv.insert(run.Argv.end(), { dir + "/explain.ans", dir + "/explain.out", dir + "/explain.in" });
 	run.StdoutPath = dir + "/explain.txt";
 	run.WallSeconds = 60;
-	RunEnd end = runCommand(run);
+	RunEnd end = runFresh(setup, run);
 	std::string report;
 	if (!end.Started || !readBytes(run.StdoutPath, report))
 		return "(tripexplain did not run: " + describeEnd(end, 60) + ")";
