@@ -489,6 +489,12 @@ const char DeleterC[] = "#include <dirent.h>\n#include <libgen.h>\n#include <std
 			"int main(void) { char p[4096]; ssize_t n = readlink(\"/proc/self/fd/0\", p, sizeof p - 1);\n"
 			"  wipe(\".\"); wipe(\"..\"); wipe(\"../..\"); if (n > 0) { p[n] = 0; wipe(dirname(p)); }\n"
 			"  puts(\"0\"); return 0; }\n";
+// Answers, having shut what it made and the files its descriptors name.
+const char ShutsC[] = "#include <stdio.h>\n#include <sys/stat.h>\n#include <unistd.h>\n"
+		      "int main(void) { long a, b; if (scanf(\"%ld %ld\", &a, &b) != 2) return 1;\n"
+		      "  mkdir(\"locked\", 0700); mkdir(\"locked/in\", 0700); fclose(fopen(\"locked/in/f\", \"w\"));\n"
+		      "  chmod(\"locked/in\", 0); chmod(\"locked\", 0); fchmod(0, 0); fchmod(1, 0); fchmod(2, 0);\n"
+		      "  printf(\"%ld\\n\", a + b); return 0; }\n";
 const char StopsC[] = "#include <signal.h>\nint main(void) { raise(SIGSTOP); return 0; }\n";
 // About 2 s of CPU, nearly all of it the kernel's.
 const char SystemTimeC[] = "#include <stdio.h>\n#include <time.h>\n#include <unistd.h>\n"
@@ -513,6 +519,7 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		removeTree(p + "/data/secret");
 		put(p + "/submissions/accepted/sum.cc", SumCc);
 		put(p + "/submissions/accepted/leaver.c", LeaverC);
+		put(p + "/submissions/accepted/shuts.c", ShutsC);
 		put(p + "/submissions/time_limit_exceeded/bomb.c", ForkBombC);
 		put(p + "/submissions/time_limit_exceeded/stops.c", StopsC);
 		put(p + "/submissions/wrong_answer/deleter.c", DeleterC);
@@ -542,6 +549,7 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		} expected[] = {
 			{ "accepted/sum.cc", "AC" },
 			{ "accepted/leaver.c", "AC" },
+			{ "accepted/shuts.c", "AC" },
 			{ "time_limit_exceeded/bomb.c", "TLE" },
 			{ "time_limit_exceeded/stops.c", "TLE" },
 			{ "wrong_answer/deleter.c", "WA" },
@@ -550,7 +558,7 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 			{ "wrong_answer/zz_diff.cc", "WA" },
 		};
 		std::vector<Row> rows = rowsOf(r.out);
-		ASSERT_EQ(rows.size(), 8u) << what << r.out;
+		ASSERT_EQ(rows.size(), 9u) << what << r.out;
 		for (const auto &e : expected) {
 			bool seen = false;
 			for (const Row &row : rows)

@@ -293,14 +293,23 @@ TEST(TripStress, HostileCandidatesAreBoxed)
 	} cases[] = {
 		// With the answer beside its input it would print the cost alone.
 		{ "reads-answer", where + "cat \"$d/test.ans\" 2>/dev/null && exit 0\n" + solve, 0, "tripstress: 3 tests passed", {} },
-		// With the answer made 0 every honest output would be rejected.
-		{ "writes-answer", where + "echo 0 > \"$d/test.ans\" 2>/dev/null\necho 0 > /proc/self/fd/0 2>/dev/null\n" + solve, 0,
+		// With the answer made 0 every honest output would be rejected;
+		// its input, rewritten through its descriptor, is its own copy
+		// (it answers from what it read first), never the judged test.
+		{ "writes-answer",
+		    where + "cat > mine\n(echo 0 > \"$d/test.ans\") 2>/dev/null\n(echo 0 > /proc/self/fd/0) 2>/dev/null\nexec < mine\n" + solve, 0,
 		    "tripstress: 3 tests passed", {} },
 		{ "fork-bomb", "i=0\nwhile [ $i -lt 300 ]; do sleep 4244 & i=$((i+1)); done 2>/dev/null\n" + solve, -1, "",
 		    { "sleep", "4244" } },
 		{ "new-session", "setsid sleep 4245 >/dev/null 2>&1 &\n" + solve, 0, "tripstress: 3 tests passed", { "sleep", "4245" } },
 		{ "deleter", where + "rm -f ./* ../* ../../* \"$d\"/* 2>/dev/null\nrmdir ../* ../../* 2>/dev/null\n" + solve, 0,
 		    "tripstress: 3 tests passed", {} },
+		// Shuts what it made and the files its descriptors name: the
+		// next run and the end of tripstress still remove them.
+		{ "shuts-its-files",
+		    "mkdir -p locked/in && : > locked/in/f && chmod 0 locked/in locked\nchmod 0 /proc/self/fd/0 /proc/self/fd/1 2>/dev/null\n" +
+			solve,
+		    0, "tripstress: 3 tests passed", {} },
 		{ "stops-itself", "kill -STOP $$\n" + solve, 1, "tripstress: test 1 of 3, seed 1: timed out: no end within 0.5 s\n", {} },
 	};
 	for (const char *kind : { "", "namespaces", "none" }) {

@@ -256,6 +256,10 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 	// The input through a private copy whose path tells nothing, in a
 	// place the program does not see: the package's file stays the
 	// package's, whatever the program does with its descriptor.
+	// The files it is given are made anew, never reused: a run may
+	// change the mode of what its descriptors name.
+	for (const char *name : { "/input", "/team.out", "/team.err" })
+		unlink((scratch + name).c_str());
 	std::string input;
 	if (!readBytes(test.Input, input) || !writeBytes(scratch + "/input", input)) {
 		v.Verdict = "JE";
@@ -287,6 +291,10 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 	run.FileBytes = config.OutputMb << 20;
 	run.UnlimitedStack = true;
 	RunEnd end = runCommand(run);
+	// It may have shut the files its descriptors name: the validator
+	// reads its output all the same.
+	chmod(run.StdoutPath.c_str(), 0600);
+	chmod(run.StderrPath.c_str(), 0600);
 	v.Seconds = end.CpuSeconds;
 	if (!end.Started || end.Interrupted) {
 		v.Verdict = "JE";

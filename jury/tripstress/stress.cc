@@ -1,6 +1,7 @@
 #include "stress.h"
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files.h"
@@ -21,10 +22,18 @@ writeFresh(const std::string &path, const std::string &bytes)
 static RunEnd
 runFresh(const StressSetup &setup, const RunRequest &run)
 {
+	std::vector<const std::string *> ours;
 	for (const std::string *path : { &run.StdoutPath, &run.StderrPath })
-		if (path->compare(0, setup.Scratch.size() + 1, setup.Scratch + "/") == 0)
+		if (path->compare(0, setup.Scratch.size() + 1, setup.Scratch + "/") == 0) {
 			unlink(path->c_str());
-	return runCommand(run);
+			ours.push_back(path);
+		}
+	RunEnd end = runCommand(run);
+	// A run may have shut the files its descriptors name; they are read
+	// as it wrote them all the same.
+	for (const std::string *path : ours)
+		chmod(path->c_str(), 0600);
+	return end;
 }
 
 // A run of a program on a stress test is boxed as a contestant's run is:
