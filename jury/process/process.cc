@@ -106,12 +106,14 @@ limitsOf(const RunRequest &request)
 	return limits;
 }
 
-// In the child: the program in its box, bubblewrap's or the plain one,
-// where this child is the keeper.
+// In the child: the program in its box. Bubblewrap's starts the keeper;
+// in the namespaces box this child makes them and its child keeps the
+// box; in the plain box this child becomes the program.
 [[noreturn]] static void
 startBoxed(const RunRequest &request, int pipeFd, int statusFd)
 {
-	fcntl(statusFd, F_SETFD, 0);
+	if (statusFd >= 0)
+		fcntl(statusFd, F_SETFD, 0);
 	BoxLimits limits = limitsOf(request);
 	std::vector<std::string> words = boxCommand(request.Confine, limits, statusFd, request.Argv);
 	if (!words.empty()) {
