@@ -355,7 +355,9 @@ keepBox(const Confinement &box, const BoxLimits &limits, int statusFd, char **ar
 	prctl(PR_SET_PDEATHSIG, SIGKILL);
 	fcntl(statusFd, F_SETFD, FD_CLOEXEC);
 	enterBox(box, statusFd);
-	pid_t pid = fork();
+	// The child only sets its limits and starts the program: it borrows
+	// the keeper's memory instead of copying it.
+	pid_t pid = vfork();
 	if (pid < 0)
 		keeperFails(statusFd, "cannot start a process");
 	if (pid == 0)
