@@ -27,7 +27,7 @@ while [ "$i" -le 40 ]; do
 done
 LOOP
 chmod +x loop.sh
-if [ "$(JURY_SANDBOX= "$bin/tripstress" --count 1 -- /bin/true 2>&1 | grep -c 'no bubblewrap box')" = 0 ]; then
+if [ "$(JURY_SANDBOX='' "$bin/tripstress" --count 1 -- /bin/true 2>&1 | grep -c 'no bubblewrap box')" = 0 ]; then
 	box="bwrap --die-with-parent --new-session --unshare-pid --unshare-ipc --unshare-net --unshare-uts --unshare-cgroup-try"
 	[ "$(id -u)" = 0 ] || box="$box --unshare-user"
 	box="$box --ro-bind / / --dev /dev --proc /proc --tmpfs $work/fb --bind $work/box $work/box --chdir $work/box --as-pid-1 --"
