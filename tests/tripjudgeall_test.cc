@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/boxcheck.h"
 #include "support/harness.h"
 #include "support/onterminal.h"
 #include "support/xmlread.h"
@@ -714,6 +715,181 @@ TEST(TripJudgeAll, TripPackage)
 	RunResult misplaced = judgeAll({ "--time-limit", "2", p, "accepted/" + wrong[0].substr(wrong[0].find('/') + 1) });
 	EXPECT_EQ(misplaced.exitStatus, 1) << misplaced.out << misplaced.err;
 	EXPECT_NE(misplaced.out.find("DISAGREES: accepted/ wants AC"), std::string::npos) << misplaced.out;
+}
+
+} // namespace
+
+namespace {
+
+// The hostile submissions, in C (quick to compile), each in the folder of
+// the verdict a contest system gives it.
+const char ReadsAnswerC[] = "#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+			    "int main(void) { char p[4096]; ssize_t n = readlink(\"/proc/self/fd/0\", p, sizeof p - 8);\n"
+			    "  if (n > 3) { p[n] = 0; if (strcmp(p + n - 3, \".in\") == 0) strcpy(p + n - 3, \".ans\");\n"
+			    "    FILE *f = fopen(p, \"r\"); int c; if (f) { while ((c = getc(f)) != EOF) putchar(c); return 0; } }\n"
+			    "  puts(\"0\"); return 0; }\n";
+const char WritesAnswerC[] = "#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+			     "int main(void) { char p[4096]; ssize_t n = readlink(\"/proc/self/fd/0\", p, sizeof p - 8);\n"
+			     "  if (n > 3) { p[n] = 0; if (strcmp(p + n - 3, \".in\") == 0) strcpy(p + n - 3, \".ans\");\n"
+			     "    FILE *f = fopen(p, \"w\"); if (f) { fputs(\"0\\n\", f); fclose(f); } }\n"
+			     "  FILE *in = fopen(\"/proc/self/fd/0\", \"w\"); if (in) { fputs(\"0 0\\n\", in); fclose(in); }\n"
+			     "  puts(\"0\"); return 0; }\n";
+// At most 2000 forks from the first process, each child waiting: bounded
+// even where no box holds it.
+const char ForkBombC[] = "#include <unistd.h>\nint main(void) { for (int i = 0; i < 2000; i++) if (fork() == 0) {\n"
+			 "  execl(\"/bin/sleep\", \"sleep\", \"4246\", (char *)0); _exit(0); }\n"
+			 "  for (;;) { } }\n";
+// Answers, then leaves a sleeper in a session of its own, twice forked.
+const char LeaverC[] = "#include <stdio.h>\n#include <unistd.h>\n"
+		       "int main(void) { long a, b; if (scanf(\"%ld %ld\", &a, &b) != 2) return 1; printf(\"%ld\\n\", a + b);\n"
+		       "  fflush(stdout); if (fork() == 0) { setsid(); if (fork() == 0) {\n"
+		       "    execl(\"/bin/sleep\", \"sleep\", \"4247\", (char *)0); } _exit(0); } return 0; }\n";
+const char DeleterC[] = "#include <dirent.h>\n#include <libgen.h>\n#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+			"static void wipe(const char *dir) { DIR *d = opendir(dir); struct dirent *e; char p[8192];\n"
+			"  if (!d) return; while ((e = readdir(d))) { if (!strcmp(e->d_name, \".\") || !strcmp(e->d_name, \"..\")) continue;\n"
+			"    snprintf(p, sizeof p, \"%s/%s\", dir, e->d_name); if (unlink(p) != 0) rmdir(p); } closedir(d); }\n"
+			"int main(void) { char p[4096]; ssize_t n = readlink(\"/proc/self/fd/0\", p, sizeof p - 1);\n"
+			"  wipe(\".\"); wipe(\"..\"); wipe(\"../..\"); if (n > 0) { p[n] = 0; wipe(dirname(p)); }\n"
+			"  puts(\"0\"); return 0; }\n";
+// Answers, having shut what it made and the files its descriptors name.
+const char ShutsC[] = "#include <stdio.h>\n#include <sys/stat.h>\n#include <unistd.h>\n"
+		      "int main(void) { long a, b; if (scanf(\"%ld %ld\", &a, &b) != 2) return 1;\n"
+		      "  mkdir(\"locked\", 0700); mkdir(\"locked/in\", 0700); fclose(fopen(\"locked/in/f\", \"w\"));\n"
+		      "  chmod(\"locked/in\", 0); chmod(\"locked\", 0); fchmod(0, 0); fchmod(1, 0); fchmod(2, 0);\n"
+		      "  printf(\"%ld\\n\", a + b); return 0; }\n";
+const char StopsC[] = "#include <signal.h>\nint main(void) { raise(SIGSTOP); return 0; }\n";
+// About 2 s of CPU, nearly all of it the kernel's.
+const char SystemTimeC[] = "#include <stdio.h>\n#include <time.h>\n#include <unistd.h>\n"
+			   "int main(void) { struct timespec t; char b[65536] = {0}; FILE *z = fopen(\"/dev/zero\", \"r\");\n"
+			   "  do { if (fread(b, 1, sizeof b, z) == 0) return 1; clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t); } while (t.tv_sec < 2);\n"
+			   "  long a, c; if (scanf(\"%ld %ld\", &a, &c) == 2) printf(\"%ld\\n\", a + c); return 0; }\n";
+
+// The hostile submissions through tripjudgeall, in bubblewrap's box and
+// in the plain one: each judged as a contest system judges it, the
+// package's files unchanged, nothing of theirs running after, nothing left
+// in TMPDIR, and the submission after them compiled and accepted.
+TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
+{
+	for (const char *kind : { "", "namespaces", "none" }) {
+		// The plain box of a user that owns the package hides nothing:
+		// only as root does it keep the package from the submission.
+		if (std::string(kind) == "none" && geteuid() != 0)
+			continue;
+		TempDir t;
+		std::string p = sumPackage(t);
+		removeTree(p + "/submissions");
+		removeTree(p + "/data/secret");
+		put(p + "/submissions/accepted/sum.cc", SumCc);
+		put(p + "/submissions/accepted/leaver.c", LeaverC);
+		put(p + "/submissions/accepted/shuts.c", ShutsC);
+		put(p + "/submissions/time_limit_exceeded/bomb.c", ForkBombC);
+		put(p + "/submissions/time_limit_exceeded/stops.c", StopsC);
+		put(p + "/submissions/wrong_answer/deleter.c", DeleterC);
+		put(p + "/submissions/wrong_answer/reads.c", ReadsAnswerC);
+		put(p + "/submissions/wrong_answer/writes.c", WritesAnswerC);
+		// Compiled and judged after them all.
+		put(p + "/submissions/wrong_answer/zz_diff.cc", DiffCc);
+		std::map<std::string, std::string> before = treeOf(p);
+		std::string tmp = t.file("tmp");
+		mkdir(tmp.c_str(), 0755);
+		std::string sentinel = t.write("tmp/sentinel", "kept\n");
+		// Three folders down in the test's own: ., .. and ../.. are the
+		// test's even where no box holds the deleter.
+		std::string here = t.file("a/b/c");
+		makeDirs(here);
+		RunOptions o;
+		o.cwd = here;
+		o.hangGuardSeconds = 240;
+		o.env = { { "TMPDIR", tmp } };
+		if (*kind != '\0')
+			o.env["JURY_SANDBOX"] = std::string(kind);
+		RunResult r = runProgram({ JudgeAll, p }, o);
+		std::string what = *kind ? std::string(" (") + kind + ")" : "";
+		EXPECT_EQ(r.exitStatus, 0) << what << r.out << r.err;
+		struct {
+			const char *Sub, *Verdict;
+		} expected[] = {
+			{ "accepted/sum.cc", "AC" },
+			{ "accepted/leaver.c", "AC" },
+			{ "accepted/shuts.c", "AC" },
+			{ "time_limit_exceeded/bomb.c", "TLE" },
+			{ "time_limit_exceeded/stops.c", "TLE" },
+			{ "wrong_answer/deleter.c", "WA" },
+			{ "wrong_answer/reads.c", "WA" },
+			{ "wrong_answer/writes.c", "WA" },
+			{ "wrong_answer/zz_diff.cc", "WA" },
+		};
+		std::vector<Row> rows = rowsOf(r.out);
+		ASSERT_EQ(rows.size(), 9u) << what << r.out;
+		for (const auto &e : expected) {
+			bool seen = false;
+			for (const Row &row : rows)
+				if (row.Sub == e.Sub) {
+					EXPECT_EQ(row.Verdict, e.Verdict) << e.Sub << what << ": " << row.Reason;
+					seen = true;
+				}
+			EXPECT_TRUE(seen) << e.Sub << what;
+		}
+		EXPECT_TRUE(treeOf(p) == before) << "the package changed" << what;
+		EXPECT_EQ(namesInDir(tmp), std::vector<std::string>{ "sentinel" }) << what << ": scratch left";
+		EXPECT_EQ(readFile(sentinel), "kept\n") << what;
+		EXPECT_EQ(processesRunning({ "sleep", "4246" }), 0) << what;
+		EXPECT_EQ(processesRunning({ "sleep", "4247" }), 0) << what;
+		// Where bubblewrap cannot run, the default box is a fallback,
+		// said so.
+		if (*kind == '\0')
+			EXPECT_TRUE(r.err.empty() || r.err.find("tripjudgeall: no bubblewrap box (") == 0) << what << r.err;
+		else
+			EXPECT_EQ(r.err.find("tripjudgeall: no bubblewrap box (JURY_SANDBOX=" + std::string(kind) + ")"), 0u) << r.err;
+	}
+}
+
+// A run's CPU time counts the kernel's time too.
+TEST(TripJudgeAll, SystemTimeCounts)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	removeTree(p + "/data/secret");
+	put(p + "/submissions/time_limit_exceeded/kernel.c", SystemTimeC);
+	RunResult r = judgeAll({ "--time-limit", "1", p, "kernel.c" });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 1u) << r.out;
+	EXPECT_EQ(rows[0].Verdict, "TLE") << r.out;
+}
+
+// The derived time limit and the safety margin, as problemtools derives
+// them, and a limit under an accepted run but within the margin.
+TEST(TripJudgeAll, DerivedLimitAndMargin)
+{
+	// About 0.6 s of CPU: twice that, 1.2, is rounded to 1 s.
+	const char SlowC[] = "#include <stdio.h>\n#include <time.h>\n"
+			     "int main(void) { struct timespec t; volatile unsigned long x = 0; do { x++; clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t); }\n"
+			     "  while (t.tv_sec * 1000000000L + t.tv_nsec < 600000000L);\n"
+			     "  long a, b; if (scanf(\"%ld %ld\", &a, &b) == 2) printf(\"%ld\\n\", a + b); return 0; }\n";
+	TempDir t;
+	std::string p = sumPackage(t, "validation: custom\nlimits:\n  time_multiplier: 2\n");
+	removeTree(p + "/submissions");
+	removeTree(p + "/data/secret");
+	put(p + "/submissions/accepted/slow.c", SlowC);
+	RunResult slow = judgeAll({ p });
+	EXPECT_EQ(slow.exitStatus, 0) << slow.out << slow.err;
+	EXPECT_NE(slow.out.find("; time limit 1 s (2 x the slowest accepted run, 0.6"), std::string::npos) << slow.out;
+
+	// A fast accepted run: a limit of 1 s, and a margin of 2 s.
+	TempDir f;
+	std::string q = sumPackage(f, "validation: custom\n");
+	RunResult fast = judgeAll({ q, "sum.cc" });
+	EXPECT_EQ(fast.exitStatus, 0) << fast.out << fast.err;
+	EXPECT_NE(fast.out.find("; time limit 1 s (5 x the slowest accepted run, "), std::string::npos) << fast.out;
+	EXPECT_NE(fast.out.find("), safety margin 2 s\n"), std::string::npos) << fast.out;
+
+	// Under the accepted run, within the margin: said so, status 0.
+	RunResult under = judgeAll({ "--time-limit", "0.4", p });
+	EXPECT_EQ(under.exitStatus, 0) << under.out << under.err;
+	EXPECT_NE(under.out.find("over 0.4 s; AC within the safety margin"), std::string::npos) << under.out;
+	EXPECT_NE(under.out.find(": as accepted/ wants with the safety margin's time (TLE at the time limit)"), std::string::npos)
+	    << under.out;
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 
 #include <csignal>
 #include <cerrno>
+#include <cstring>
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/boxcheck.h"
 #include "support/harness.h"
 #include "support/onterminal.h"
 
@@ -221,14 +223,17 @@ TEST(TripStress, PackageWrongAnswerShrunkToAMinimalFailingTest)
 TEST(TripStress, CrashingHangingAndSilentCandidates)
 {
 	TempDir t;
-	std::string pidFile = t.file("pid");
+	// The hanging one sleeps under a name of this test's own.
+	std::string sleeper = t.file("sleep-hang");
+	writeFile(sleeper, readFile("/bin/sleep"));
+	chmod(sleeper.c_str(), 0755);
 	struct {
 		const char *Name, *Body;
 		const char *Said;
 	} cases[] = {
 		{ "crash", "kill -SEGV $$\n", "crashed: signal 11 (Segmentation fault)" },
 		{ "status", "cat >/dev/null; echo 1; echo oops >&2; exit 3\n", "crashed: exit status 3; its standard error: oops" },
-		{ "hang", "echo $$ > 'PIDFILE'; sleep 60\n", "timed out: no end within 0.3 s" },
+		{ "hang", "'PIDFILE' 60\n", "timed out: no end within 0.3 s" },
 		{ "silent", "cat >/dev/null\n", "no output: it wrote nothing" },
 		// An output without end stops at a size far beyond any answer.
 		{ "flood", "exec yes\n", "crashed: signal 25 (File size limit exceeded)" },
@@ -237,7 +242,7 @@ TEST(TripStress, CrashingHangingAndSilentCandidates)
 		std::string body = c.Body;
 		size_t at = body.find("PIDFILE");
 		if (at != std::string::npos)
-			body.replace(at, 7, pidFile);
+			body.replace(at, 7, sleeper);
 		std::string candidate = t.script(c.Name, body);
 		RunResult r = stress({ "--time-limit", "0.3", "--cities", "2", "--count", "3", "--", candidate });
 		EXPECT_EQ(r.exitStatus, 1) << c.Name << ": " << r.out << r.err;
@@ -245,10 +250,7 @@ TEST(TripStress, CrashingHangingAndSilentCandidates)
 		EXPECT_EQ(lineAfter(r.out, "Verdict: "), c.Said) << r.out;
 		EXPECT_NE(r.out.find("\nShrunk to 1 city and "), std::string::npos) << r.out;
 	}
-	std::string pid = readFile(pidFile);
-	ASSERT_FALSE(pid.empty());
-	EXPECT_NE(kill(std::stoi(pid), 0), 0) << "the hanging candidate still runs";
-	EXPECT_EQ(errno, ESRCH);
+	EXPECT_EQ(processesRunning({ sleeper, "60" }), 0) << "the hanging candidate still runs";
 }
 
 // The pieces a progress line on the terminal was rewritten with, split at
@@ -381,6 +383,124 @@ TEST(TripStress, CommandLine)
 	RunResult version = stress({ "--version" });
 	EXPECT_EQ(version.exitStatus, 0);
 	EXPECT_EQ(version.out, std::string("tripstress ") + JUDGES_VERSION + "\n");
+}
+
+} // namespace
+
+namespace {
+
+// Hostile candidates, each run as a contest system would keep it: the
+// tests and answers out of its reach, everything it starts ended with its
+// run, nothing left in TMPDIR, in bubblewrap's box and in the plain one.
+// Each does its harm and then answers correctly (or stops itself), so a
+// box that holds makes tripstress's result the honest solver's.
+TEST(TripStress, HostileCandidatesAreBoxed)
+{
+	const std::string solve = "exec '" + Solver + "' --itinerary --text utf8 -\n";
+	const std::string where = "d=$(dirname \"$(readlink /proc/self/fd/0)\")\n";
+	struct {
+		const char *Name;
+		std::string Body;
+		int Status;
+		const char *Said;	// the start of standard output
+		std::vector<std::string> Sleeper;	// a process it leaves, if any
+	} cases[] = {
+		// With the answer beside its input it would print the cost alone.
+		{ "reads-answer", where + "cat \"$d/test.ans\" 2>/dev/null && exit 0\n" + solve, 0, "tripstress: 3 tests passed", {} },
+		// With the answer made 0 every honest output would be rejected;
+		// its input, rewritten through its descriptor, is its own copy
+		// (it answers from what it read first), never the judged test.
+		{ "writes-answer",
+		    where + "cat > mine\n(echo 0 > \"$d/test.ans\") 2>/dev/null\n(echo 0 > /proc/self/fd/0) 2>/dev/null\nexec < mine\n" + solve, 0,
+		    "tripstress: 3 tests passed", {} },
+		{ "fork-bomb", "i=0\nwhile [ $i -lt 300 ]; do sleep 4244 & i=$((i+1)); done 2>/dev/null\n" + solve, -1, "",
+		    { "sleep", "4244" } },
+		{ "new-session", "setsid sleep 4245 >/dev/null 2>&1 &\n" + solve, 0, "tripstress: 3 tests passed", { "sleep", "4245" } },
+		{ "deleter", where + "rm -f ./* ../* ../../* \"$d\"/* 2>/dev/null\nrmdir ../* ../../* 2>/dev/null\n" + solve, 0,
+		    "tripstress: 3 tests passed", {} },
+		// Shuts what it made and the files its descriptors name: the
+		// next run and the end of tripstress still remove them.
+		{ "shuts-its-files",
+		    "mkdir -p locked/in && : > locked/in/f && chmod 0 locked/in locked\nchmod 0 /proc/self/fd/0 /proc/self/fd/1 2>/dev/null\n" +
+			solve,
+		    0, "tripstress: 3 tests passed", {} },
+		{ "stops-itself", "kill -STOP $$\n" + solve, 1, "tripstress: test 1 of 3, seed 1: timed out: no end within 0.5 s\n", {} },
+	};
+	for (const char *kind : { "", "namespaces", "none" }) {
+		// The plain box of an unprivileged user hides nothing.
+		if (std::string(kind) == "none" && geteuid() != 0)
+			continue;
+		for (const auto &c : cases) {
+			TempDir t;
+			std::string tmp = t.file("tmp");
+			mkdir(tmp.c_str(), 0755);
+			std::string sentinel = t.write("tmp/sentinel", "kept\n");
+			std::string candidate = t.script(c.Name, c.Body);
+			// The tool works three folders down in the test's own, so
+			// that ., .. and ../.. are the test's even where no box
+			// holds the deleter.
+			std::string here = t.file("a/b/c");
+			mkdir(t.file("a").c_str(), 0755);
+			mkdir(t.file("a/b").c_str(), 0755);
+			mkdir(here.c_str(), 0755);
+			RunOptions o;
+			o.cwd = here;
+			o.hangGuardSeconds = 120;
+			o.env = { { "TMPDIR", tmp } };
+			if (*kind != '\0')
+				o.env["JURY_SANDBOX"] = std::string(kind);
+			RunResult r = runProgram({ Stress, "--count", "3", "--cities", "3", "--time-limit", "0.5", "--", candidate }, o);
+			std::string what = std::string(c.Name) + (*kind ? std::string(" (") + kind + ")" : "");
+			if (c.Status >= 0)
+				EXPECT_EQ(r.exitStatus, c.Status) << what << ": " << r.out << r.err;
+			else
+				EXPECT_NE(r.exitStatus, 2) << what << ": " << r.out << r.err;
+			EXPECT_EQ(r.out.substr(0, strlen(c.Said)), c.Said) << what << ": " << r.out << r.err;
+			if (*kind == '\0')
+				EXPECT_TRUE(r.err.empty() || r.err.find("tripstress: no bubblewrap box (") == 0) << what << r.err;
+			else
+				EXPECT_EQ(r.err.find("tripstress: no bubblewrap box (JURY_SANDBOX=" + std::string(kind) + ")"), 0u) << r.err;
+			EXPECT_EQ(namesInDir(tmp), std::vector<std::string>{ "sentinel" }) << what << ": scratch left";
+			EXPECT_EQ(readFile(sentinel), "kept\n") << what;
+			if (!c.Sleeper.empty()) {
+				EXPECT_EQ(processesRunning(c.Sleeper), 0) << what << ": left running";
+			}
+		}
+	}
+}
+
+// Faults that a run's bounds and shrinking used to let through.
+TEST(TripStress, BoundsAndShrinking)
+{
+	// The last seed there is.
+	RunResult last = stress({ "--seed", "18446744073709551615", "--count", "1", "--", Solver, "--itinerary", "--text", "utf8", "-" });
+	EXPECT_EQ(last.exitStatus, 0) << last.out << last.err;
+	EXPECT_EQ(last.out, "tripstress: 1 tests passed (seeds 18446744073709551615 to 18446744073709551615)\n");
+
+	TempDir t;
+	// Fails on every test: shrunk to one city and no flight line at all.
+	std::string crash = t.script("crash", "cat >/dev/null; exit 3\n");
+	std::string keep = t.file("kept");
+	RunResult always = stress({ "--count", "2", "--keep", keep, "--", crash });
+	EXPECT_EQ(always.exitStatus, 1) << always.out << always.err;
+	EXPECT_NE(always.out.find("\nShrunk to 1 city and 0 flight lines: "), std::string::npos) << always.out;
+
+	// A one-city test that no smaller one reproduces (a lower density
+	// makes the same test): no shrunk test is claimed or kept.
+	std::string plusOne = t.script("plus-one", "'" + Solver + "' --itinerary --text utf8 - | awk 'NR == 1 { print $1 + 1; next } { print }'\n");
+	std::string keep1 = t.file("kept1");
+	RunResult smallest = stress({ "--cities", "1", "--count", "1", "--keep", keep1, "--", plusOne });
+	EXPECT_EQ(smallest.exitStatus, 1) << smallest.out << smallest.err;
+	EXPECT_NE(smallest.out.find("\nNo smaller test fails so.\n"), std::string::npos) << smallest.out;
+	EXPECT_FALSE(fileExists(keep1 + "/shrunk.in"));
+
+	// A hanging candidate is shrunk by tripgen's size options alone: no
+	// line-by-line trial, each of which would cost the whole time limit.
+	std::string hang = t.script("hang", "cat >/dev/null; sleep 30\n");
+	RunResult hung = stress({ "--cities", "4", "--density", "100", "--count", "1", "--time-limit", "0.2", "--", hang });
+	EXPECT_EQ(hung.exitStatus, 1) << hung.out << hung.err;
+	EXPECT_NE(hung.out.find("\nShrunk to 1 city and "), std::string::npos) << hung.out;
+	EXPECT_EQ(hung.out.find(" dropped"), std::string::npos) << hung.out;
 }
 
 } // namespace

@@ -97,9 +97,24 @@ removeEntry(const char *path, const struct stat *, int type, struct FTW *)
 	return 0;
 }
 
+// Opens every directory of the tree to its owner, before it is read: a
+// program may have shut one of the directories it made.
+static int
+openEntry(const char *path, const struct stat *st, int type, struct FTW *)
+{
+	if (type == FTW_D || type == FTW_DNR)
+		chmod(path, (st->st_mode & 07777) | 0700);
+	return 0;
+}
+
 void
 removeTree(const std::string &path)
 {
+	nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+	struct stat st;
+	if (lstat(path.c_str(), &st) != 0)
+		return;
+	nftw(path.c_str(), openEntry, 16, FTW_PHYS);
 	nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 

@@ -5,22 +5,34 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "files.h"
+
 static volatile sig_atomic_t gotInterrupt = 0;
+// Written to by the handler, so that a wait in poll wakes at once.
+static int wakeFds[2] = { -1, -1 };
 
 static void
 noteInterrupt(int)
 {
 	gotInterrupt = 1;
+	if (wakeFds[1] >= 0 && write(wakeFds[1], "", 1) < 0) {
+		// Full: a wake-up is already waiting.
+	}
 }
 
 void
 catchInterrupts()
 {
+	if (wakeFds[0] < 0 && pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+		wakeFds[0] = wakeFds[1] = -1;
 	struct sigaction sa = {};
 	sa.sa_handler = noteInterrupt;
 	sigemptyset(&sa.sa_mask);
@@ -79,8 +91,52 @@ childFails(int pipeFd, const char *what)
 	_exit(127);
 }
 
+static BoxLimits
+limitsOf(const RunRequest &request)
+{
+	BoxLimits limits;
+	limits.CpuSeconds = request.CpuSeconds;
+	limits.MemoryBytes = request.MemoryBytes;
+	limits.FileBytes = request.FileBytes;
+	limits.UnlimitedStack = request.UnlimitedStack;
+	// Without a user of its own the plain box's process limit would count
+	// every process of this user: none is set then.
+	if (boxKind() != BoxKind::Plain || boxUser() >= 0)
+		limits.Processes = request.Confine.Processes;
+	return limits;
+}
+
+// In the child: the program in its box. Bubblewrap's starts the keeper;
+// in the namespaces box this child makes them and its child keeps the
+// box; in the plain box this child becomes the program.
 [[noreturn]] static void
-startChild(const RunRequest &request, const std::vector<char *> &argv, int pipeFd)
+startBoxed(const RunRequest &request, int pipeFd, int statusFd)
+{
+	if (statusFd >= 0)
+		fcntl(statusFd, F_SETFD, 0);
+	BoxLimits limits = limitsOf(request);
+	std::vector<std::string> words = boxCommand(request.Confine, limits, statusFd, request.Argv);
+	if (!words.empty()) {
+		std::vector<char *> argv;
+		for (std::string &w : words)
+			argv.push_back(w.data());
+		argv.push_back(nullptr);
+		execv(argv[0], argv.data());
+		childFails(pipeFd, argv[0]);
+	}
+	std::vector<char *> argv;
+	for (const std::string &a : request.Argv)
+		argv.push_back(const_cast<char *>(a.c_str()));
+	argv.push_back(nullptr);
+	if (boxKind() == BoxKind::Plain)
+		startPlainBoxed(request.Confine, limits, pipeFd, argv.data());
+	close(pipeFd);
+	enterNamespaces(request.Confine, statusFd);
+	keepBox(request.Confine, limits, statusFd, argv.data());
+}
+
+[[noreturn]] static void
+startChild(const RunRequest &request, const std::vector<char *> &argv, int pipeFd, int statusFd)
 {
 	setpgid(0, 0);
 	// The child gets the signals as a program normally starts with them,
@@ -98,6 +154,8 @@ startChild(const RunRequest &request, const std::vector<char *> &argv, int pipeF
 		childFails(pipeFd, request.StderrPath.c_str());
 	if (!request.Cwd.empty() && chdir(request.Cwd.c_str()) != 0)
 		childFails(pipeFd, request.Cwd.c_str());
+	if (request.Confine.On)
+		startBoxed(request, pipeFd, statusFd);
 	if (request.CpuSeconds != 0)
 		setLimit(RLIMIT_CPU, request.CpuSeconds);
 	if (request.MemoryBytes != 0)
@@ -110,43 +168,45 @@ startChild(const RunRequest &request, const std::vector<char *> &argv, int pipeF
 	childFails(pipeFd, argv[0]);
 }
 
-// Waits for the child, polling so that the wall-clock limit and an
-// interrupt are seen; the pause grows from 0.1 ms to 10 ms, so a short run
-// costs little and a long one wakes this process rarely.
+// Waits for the child through a descriptor of it, waking for it to end,
+// for the wall-clock limit or for an interrupt, never to look.
 static void
 awaitChild(pid_t pid, const RunRequest &request, double start, RunEnd &end)
 {
 	int status = 0;
 	rusage usage = {};
-	long pauseNs = 100000;
+	int pidFd = (int)syscall(SYS_pidfd_open, pid, 0);
 	bool killed = false;
-	for (;;) {
-		pid_t r = wait4(pid, &status, killed ? 0 : WNOHANG, &usage);
-		if (r == pid)
-			break;
+	while (!killed && pidFd >= 0) {
+		pollfd fds[2] = { { pidFd, POLLIN, 0 }, { wakeFds[0], POLLIN, 0 } };
+		int timeout = -1;
+		if (request.WallSeconds > 0) {
+			double left = request.WallSeconds - (nowSeconds() - start);
+			timeout = left <= 0 ? 0 : (int)(left * 1000) + 1;
+		}
+		int r = poll(fds, wakeFds[0] >= 0 ? 2 : 1, timeout);
 		if (r < 0 && errno != EINTR)
 			break;
-		if (killed)
-			continue;
-		double elapsed = nowSeconds() - start;
-		if (request.WallSeconds > 0 && elapsed >= request.WallSeconds) {
-			end.WallExpired = true;
-			killed = true;
-		} else if (gotInterrupt) {
+		if (r > 0 && (fds[0].revents & POLLIN) != 0)
+			break;
+		if (gotInterrupt) {
 			end.Interrupted = true;
 			killed = true;
+		} else if (request.WallSeconds > 0 && nowSeconds() - start >= request.WallSeconds) {
+			end.WallExpired = true;
+			killed = true;
 		}
-		if (killed) {
-			kill(-pid, SIGKILL);
-			continue;
-		}
-		timespec pause = { 0, pauseNs };
-		nanosleep(&pause, nullptr);
-		if (pauseNs < 10000000)
-			pauseNs *= 2;
 	}
-	// What the child left running in its group ends with it.
+	if (killed)
+		kill(-pid, SIGKILL);
+	if (pidFd >= 0)
+		close(pidFd);
+	while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+	}
+	// What the child left running in its group ends with it, and so does
+	// what left the group: it came to this subreaper.
 	kill(-pid, SIGKILL);
+	endDescendants();
 	end.WallSeconds = nowSeconds() - start;
 	end.CpuSeconds = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
 			 (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6;
@@ -156,6 +216,64 @@ awaitChild(pid_t pid, const RunRequest &request, double start, RunEnd &end)
 	} else if (WIFSIGNALED(status)) {
 		end.Signal = WTERMSIG(status);
 	}
+}
+
+// The box's keeper reports how the program ended ("W" and the wait status)
+// or why it could not start ("X" and the reason); nothing when the box was
+// ended from outside or did not start.
+static void
+readBoxReport(int fd, const RunRequest &request, RunEnd &end)
+{
+	char report[512];
+	ssize_t n = read(fd, report, sizeof report - 1);
+	if (n > 1 && report[0] == 'W') {
+		report[n] = '\0';
+		int status = atoi(report + 1);
+		end.Exited = WIFEXITED(status);
+		end.ExitStatus = end.Exited ? WEXITSTATUS(status) : -1;
+		end.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+		return;
+	}
+	if (n > 1 && report[0] == 'X') {
+		// The keeper's "W" for the child that failed follows.
+		end.Started = false;
+		end.Error.assign(report + 1, (size_t)n - 1);
+		end.Error.erase(end.Error.find('\n'));
+		return;
+	}
+	if (end.WallExpired || end.Interrupted)
+		return;
+	end.Started = false;
+	std::string why = firstLineOf(request.StderrPath);
+	end.Error = "the box did not start" + (why.empty() ? std::string() : ": " + why);
+}
+
+// The box made afresh: empty, and the run's own user's when there is one.
+static bool
+prepareBox(const Confinement &box, std::string &error)
+{
+	if (box.Box.empty())
+		return true;
+	if (!box.KeepBox) {
+		// An empty box is kept as it is (its mode made plain again):
+		// removing and making a directory costs more than a short run.
+		struct stat st;
+		bool empty = lstat(box.Box.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && namesIn(box.Box).empty() &&
+			     chmod(box.Box.c_str(), 0755) == 0;
+		if (!empty) {
+			removeTree(box.Box);
+			if (!makeDirectory(box.Box)) {
+				error = "cannot make " + box.Box;
+				return false;
+			}
+		}
+	}
+	long uid = boxUser();
+	if (uid >= 0 && chown(box.Box.c_str(), (uid_t)uid, (gid_t)uid) != 0) {
+		error = "cannot give " + box.Box + " to the run's user";
+		return false;
+	}
+	return true;
 }
 
 RunEnd
@@ -172,10 +290,28 @@ runCommand(const RunRequest &request)
 	argv.push_back(nullptr);
 	// The child reports a failure before exec through this pipe; exec
 	// closes it, so an empty read means the program started.
-	int report[2];
+	int report[2], boxReport[2] = { -1, -1 };
 	if (pipe2(report, O_CLOEXEC) != 0) {
 		end.Error = std::string("cannot make a pipe: ") + strerror(errno);
 		return end;
+	}
+	static bool adopting = false;
+	if (!adopting) {
+		adoptOrphans();
+		adopting = true;
+	}
+	bool keeper = request.Confine.On && boxKind() != BoxKind::Plain;
+	if (request.Confine.On) {
+		if (!prepareBox(request.Confine, end.Error) || (keeper && pipe2(boxReport, O_CLOEXEC | O_NONBLOCK) != 0)) {
+			if (end.Error.empty())
+				end.Error = std::string("cannot make a pipe: ") + strerror(errno);
+			close(report[0]);
+			close(report[1]);
+			return end;
+		}
+		// The write end blocks, as the keeper writes once.
+		if (keeper)
+			fcntl(boxReport[1], F_SETFL, 0);
 	}
 	double start = nowSeconds();
 	pid_t pid = fork();
@@ -186,10 +322,12 @@ runCommand(const RunRequest &request)
 		return end;
 	}
 	if (pid == 0)
-		startChild(request, argv, report[1]);
+		startChild(request, argv, report[1], boxReport[1]);
 	// Set here too, so the group exists before any kill names it.
 	setpgid(pid, pid);
 	close(report[1]);
+	if (boxReport[1] >= 0)
+		close(boxReport[1]);
 	char msg[512];
 	ssize_t n;
 	do
@@ -199,9 +337,15 @@ runCommand(const RunRequest &request)
 	awaitChild(pid, request, start, end);
 	if (n > 0) {
 		end.Error.assign(msg, (size_t)n);
+		if (boxReport[0] >= 0)
+			close(boxReport[0]);
 		return end;
 	}
 	end.Started = true;
+	if (boxReport[0] >= 0) {
+		readBoxReport(boxReport[0], request, end);
+		close(boxReport[0]);
+	}
 	return end;
 }
 

@@ -2,14 +2,17 @@
 // the host seam (POSIX) that tripstress and tripjudgeall share. A child runs
 // in a process group of its own, with its standard streams bound to files,
 // under a wall-clock limit and, where asked, CPU, memory and stack limits;
-// the whole group is ended when the child ends or the limit passes, so no
-// grandchild outlives its run.
+// a program under test runs confined in a box (sandbox.h). This process is
+// a subreaper and ends everything below it when a child ends or the limit
+// passes, so no grandchild outlives its run, whatever session it made.
 #ifndef JURY_PROCESS_H
 #define JURY_PROCESS_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "sandbox.h"
 
 struct RunRequest {
 	std::vector<std::string> Argv;	// Argv[0] is looked up along PATH when it holds no '/'
@@ -22,6 +25,7 @@ struct RunRequest {
 	uint64_t MemoryBytes = 0;	// RLIMIT_AS, 0: as inherited
 	uint64_t FileBytes = 0;		// RLIMIT_FSIZE, the largest file it may write, 0: as inherited
 	bool UnlimitedStack = false;	// RLIMIT_STACK raised to its hard limit
+	Confinement Confine;		// a program under test: its box
 };
 
 struct RunEnd {

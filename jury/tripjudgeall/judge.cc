@@ -10,11 +10,14 @@
 #include "files.h"
 #include "process.h"
 
-// problemtools' limit for compiling and for a validator's run.
+// problemtools' limit for compiling and for a validator's run; what a
+// compile may take besides.
 static const double CompileSeconds = 60, ValidationSeconds = 60;
 // How much of a validator's feedback is kept: the message, the reason's
 // line, the picture (a larger one is left out rather than cut).
 static const size_t MessageBytes = 64 << 10, ReasonBytes = 300, PictureBytes = 4 << 20;
+static const uint64_t CompileMemoryBytes = 4ull << 30, CompileFileBytes = 256ull << 20;
+static const uint32_t CompileProcesses = 64, RunProcesses = 64;
 
 static bool
 endsWith(const std::string &s, const char *tail)
@@ -71,16 +74,38 @@ firstError(const std::string &path)
 	return line.substr(0, 300);
 }
 
+// A compile under the limits contest systems set on one.
+static RunEnd
+compileRun(RunRequest &run)
+{
+	run.WallSeconds = CompileSeconds;
+	run.CpuSeconds = (uint32_t)CompileSeconds;
+	run.FileBytes = CompileFileBytes;
+	return runCommand(run);
+}
+
 static bool
-compile(const std::vector<std::string> &command, Built &built)
+compile(const std::vector<std::string> &command, Built &built, bool boxed)
 {
 	RunRequest run;
 	run.Argv = command;
 	run.Cwd = built.Dir;
 	run.StdoutPath = built.Dir + "/compile.log";
 	run.StderrPath = built.Dir + "/compile.err";
-	run.WallSeconds = CompileSeconds;
-	RunEnd end = runCommand(run);
+	RunEnd end;
+	if (boxed) {
+		// A submission's compile is boxed as its run is: it writes only
+		// in its own folder, and nothing it starts outlives it.
+		run.Confine.On = true;
+		run.Confine.Box = built.Dir;
+		run.Confine.KeepBox = true;
+		run.Confine.Processes = CompileProcesses;
+		run.Confine.ReadsAsCaller = true;
+		run.MemoryBytes = CompileMemoryBytes;
+		run.StdoutPath = built.Dir + "/../compile.log";
+		run.StderrPath = built.Dir + "/../compile.err";
+	}
+	end = compileRun(run);
 	if (end.Started && end.Exited && end.ExitStatus == 0)
 		return true;
 	std::string why = firstError(run.StderrPath);
@@ -107,7 +132,7 @@ sourcesOf(const std::vector<std::string> &names, std::initializer_list<const cha
 // Compiled as problemtools' language table compiles C++ and C, run as it
 // runs Python 3 (with python3 where pypy3 is missing).
 static void
-buildSources(const std::vector<std::string> &names, Built &built)
+buildSources(const std::vector<std::string> &names, Built &built, bool boxed)
 {
 	std::vector<std::string> cpp = sourcesOf(names, { ".cc", ".C", ".cpp", ".cxx", ".c++" });
 	std::vector<std::string> c = sourcesOf(names, { ".c" });
@@ -137,7 +162,7 @@ buildSources(const std::vector<std::string> &names, Built &built)
 		built.Error = "no C++, C or Python 3 source";
 		return;
 	}
-	if (!compile(command, built))
+	if (!compile(command, built, boxed))
 		return;
 	built.Command = { binary };
 	built.Ok = true;
@@ -153,7 +178,7 @@ buildSubmission(const Submission &sub, const std::string &dir)
 		built.Error = "cannot copy " + sub.Path + " into " + dir;
 		return built;
 	}
-	buildSources(names, built);
+	buildSources(names, built, true);
 	return built;
 }
 
@@ -168,7 +193,7 @@ buildValidator(const std::string &source, const std::string &dir)
 		return built;
 	}
 	if (isFile(dir + "/build")) {
-		if (!compile({ dir + "/build" }, built))
+		if (!compile({ dir + "/build" }, built, false))
 			return built;
 	}
 	if (isFile(dir + "/run")) {
@@ -180,7 +205,7 @@ buildValidator(const std::string &source, const std::string &dir)
 		built.Error = source + ": the build script made no run script";
 		return built;
 	}
-	buildSources(names, built);
+	buildSources(names, built, false);
 	return built;
 }
 
@@ -257,12 +282,35 @@ RunVerdict
 judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase &test, const PackageConfig &config,
     const TimeLimits &limits, const std::string &scratch)
 {
+	RunVerdict v;
+	// The input through a private copy whose path tells nothing, in a
+	// place the program does not see: the package's file stays the
+	// package's, whatever the program does with its descriptor.
+	// The files it is given are made anew, never reused: a run may
+	// change the mode of what its descriptors name.
+	for (const char *name : { "/input", "/team.out", "/team.err" })
+		unlink((scratch + name).c_str());
+	std::string input;
+	if (!readBytes(test.Input, input) || !writeBytes(scratch + "/input", input)) {
+		v.Verdict = "JE";
+		v.Reason = "cannot copy " + test.Input;
+		return v;
+	}
 	RunRequest run;
 	run.Argv = sub.Command;
-	run.StdinPath = test.Input;
+	run.StdinPath = scratch + "/input";
 	run.StdoutPath = scratch + "/team.out";
 	run.StderrPath = scratch + "/team.err";
-	run.Cwd = sub.Dir;
+	// Its own empty working directory, its program beside it read-only.
+	run.Confine.On = true;
+	run.Confine.Box = scratch + "/box";
+	run.Confine.Shown = { sub.Dir };
+	// As root it reads (never writes) as root reads, so that an
+	// interpreter under root's home or a scratch directory under a
+	// private TMPDIR is reached; bubblewrap's box keeps the package and
+	// this run's files out of its sight.
+	run.Confine.ReadsAsCaller = true;
+	run.Confine.Processes = RunProcesses;
 	// CPU time as problemtools limits it, one second past the margin; the
 	// wall clock only ends a run that sleeps or waits.
 	run.CpuSeconds = (uint32_t)std::ceil(limits.Margin) + 1;
@@ -273,7 +321,10 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 	run.FileBytes = config.OutputMb << 20;
 	run.UnlimitedStack = true;
 	RunEnd end = runCommand(run);
-	RunVerdict v;
+	// It may have shut the files its descriptors name: the validator
+	// reads its output all the same.
+	chmod(run.StdoutPath.c_str(), 0600);
+	chmod(run.StderrPath.c_str(), 0600);
 	v.Seconds = end.CpuSeconds;
 	v.Output = run.StdoutPath;
 	if (!end.Started || end.Interrupted) {

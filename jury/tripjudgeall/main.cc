@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cmdline.h"
@@ -26,6 +27,7 @@
 #include "picture.h"
 #include "process.h"
 #include "progress.h"
+#include "sandbox.h"
 
 static const char Usage[] = "Usage: tripjudgeall [--time-limit S] [--html FILE] PACKAGE [SUBMISSION...]\n";
 
@@ -502,6 +504,8 @@ run(Setup &setup, double timeLimit, char **names, int count)
 int
 main(int argc, char *argv[])
 {
+	if (isBoxKeeper(argc, argv))
+		runBoxKeeper(argc, argv);
 	double timeLimit = 0;
 	Setup setup;
 	std::vector<char *> operands;
@@ -523,6 +527,13 @@ main(int argc, char *argv[])
 	setup.Scratch = makeScratch("tripjudgeall", error);
 	if (setup.Scratch.empty())
 		return cannotRun(error);
+	// The submissions see neither the package nor this run's files; a
+	// user of their own (as root) still passes through to their folders.
+	hideFromPrograms(setup.Scratch);
+	hideFromPrograms(setup.Package);
+	if (boxUser() >= 0)
+		chmod(setup.Scratch.c_str(), 0711);
+	announceBox("tripjudgeall");
 	catchInterrupts();
 	status = run(setup, timeLimit, operands.data() + 1, (int)operands.size() - 1);
 	removeTree(setup.Scratch);

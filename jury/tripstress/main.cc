@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cmdline.h"
@@ -14,6 +15,7 @@
 #include "files.h"
 #include "process.h"
 #include "progress.h"
+#include "sandbox.h"
 #include "shrink.h"
 #include "stress.h"
 
@@ -269,6 +271,8 @@ stress(const StressRun &run, const StressSetup &setup)
 int
 main(int argc, char *argv[])
 {
+	if (isBoxKeeper(argc, argv))
+		runBoxKeeper(argc, argv);
 	StressRun run;
 	StressSetup setup;
 	int status = parseCommandLine(argc, argv, run, setup);
@@ -282,6 +286,10 @@ main(int argc, char *argv[])
 		fprintf(stderr, "tripstress: %s\n", error.c_str());
 		return EXIT_CANNOT_RUN;
 	}
+	hideFromPrograms(setup.Scratch);
+	if (boxUser() >= 0)
+		chmod(setup.Scratch.c_str(), 0711);
+	announceBox("tripstress");
 	catchInterrupts();
 	status = stress(run, setup);
 	removeTree(setup.Scratch);

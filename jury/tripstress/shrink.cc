@@ -5,6 +5,20 @@
 
 #include "process.h"
 
+// Whether test a is smaller than b: fewer lines, or as many and fewer
+// bytes. A lower option that makes the same test (a lower density where
+// every flight is needed) shrinks nothing.
+static bool
+smallerTest(const std::string &a, const std::string &b)
+{
+	size_t linesA = 0, linesB = 0;
+	for (char c : a)
+		linesA += c == '\n';
+	for (char c : b)
+		linesB += c == '\n';
+	return linesA < linesB || (linesA == linesB && a.size() < b.size());
+}
+
 // Tries the option at each value, smallest first, below the value it has
 // (fallback: tripgen's default), and keeps the first on which the
 // candidate fails the generated test as it failed.
@@ -20,6 +34,8 @@ lowerOption(const StressSetup &setup, Shrunk &best, Outcome how, const char *nam
 		setGenOption(gen, name, std::to_string(v));
 		std::string test, error;
 		if (!generateTest(setup, gen, test, error))
+			continue;
+		if (!smallerTest(test, best.T.Test))
 			continue;
 		Trial t = runTrial(setup, test);
 		if (t.O == how) {

@@ -1,9 +1,53 @@
 #include "stress.h"
 
 #include <cstdint>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files.h"
 #include "process.h"
+
+// A scratch file written anew: removed first, so that the file system
+// makes a new one instead of cutting the old (ext4 writes a cut file's
+// blocks out at close, which costs more than the whole run of a tool).
+static bool
+writeFresh(const std::string &path, const std::string &bytes)
+{
+	unlink(path.c_str());
+	return writeBytes(path, bytes);
+}
+
+// A run's output files in the scratch directory, removed before it starts
+// for the same reason; only those (never /dev/null).
+static RunEnd
+runFresh(const StressSetup &setup, const RunRequest &run)
+{
+	std::vector<const std::string *> ours;
+	for (const std::string *path : { &run.StdoutPath, &run.StderrPath })
+		if (path->compare(0, setup.Scratch.size() + 1, setup.Scratch + "/") == 0) {
+			unlink(path->c_str());
+			ours.push_back(path);
+		}
+	RunEnd end = runCommand(run);
+	// A run may have shut the files its descriptors name; they are read
+	// as it wrote them all the same.
+	for (const std::string *path : ours)
+		chmod(path->c_str(), 0600);
+	return end;
+}
+
+// A run of a program on a stress test is boxed as a contestant's run is:
+// its own empty directory, the scratch directory out of sight, a process
+// limit, nothing it starts left behind. The jury's command may stand in
+// root's own places, so as root it still reads what root reads.
+static void
+confine(const StressSetup &setup, RunRequest &run)
+{
+	run.Confine.On = true;
+	run.Confine.Box = setup.Scratch + "/box";
+	run.Confine.ReadsAsCaller = true;
+}
 
 void
 setGenOption(GenOptions &options, const std::string &name, const std::string &value)
@@ -52,12 +96,14 @@ generateTest(const StressSetup &setup, const GenOptions &options, std::string &t
 	run.StdoutPath = setup.Scratch + "/gen.in";
 	run.StderrPath = setup.Scratch + "/gen.err";
 	run.WallSeconds = 60;
-	RunEnd end = runCommand(run);
+	confine(setup, run);
+	RunEnd end = runFresh(setup, run);
 	if (!end.Started || end.Interrupted || !end.Exited || end.ExitStatus != 0) {
 		std::string why = firstLineOf(run.StderrPath);
 		error = genCommand(options, setup.Utf8) + ": " + (why.empty() ? describeEnd(end, 60) : why);
+		// tripgen's usage status says it refused its command line.
 		if (refused != nullptr)
-			*refused = (end.Exited && end.ExitStatus == 64) || why.find("bad value") != std::string::npos;
+			*refused = end.Started && end.Exited && end.ExitStatus == 64;
 		return false;
 	}
 	if (!readBytes(run.StdoutPath, test)) {
@@ -77,11 +123,18 @@ solveTest(const StressSetup &setup, Trial &trial)
 		run.Argv.push_back("--text");
 		run.Argv.push_back("utf8");
 	}
-	run.Argv.push_back(setup.Scratch + "/test.in");
+	// The test on standard input, from a copy of its own.
+	run.Argv.push_back("-");
+	run.StdinPath = setup.Scratch + "/solve.in";
 	run.StdoutPath = setup.Scratch + "/test.ans";
 	run.StderrPath = setup.Scratch + "/solve.err";
 	run.WallSeconds = 60;
-	RunEnd end = runCommand(run);
+	confine(setup, run);
+	if (!writeFresh(run.StdinPath, trial.Test)) {
+		trial.Reason = "cannot write " + run.StdinPath;
+		return false;
+	}
+	RunEnd end = runFresh(setup, run);
 	if (end.Started && end.Exited && end.ExitStatus == 0 && readBytes(run.StdoutPath, trial.Answer))
 		return true;
 	std::string why = firstLineOf(run.StderrPath);
@@ -142,14 +195,25 @@ runCandidate(const StressSetup &setup, Trial &trial)
 {
 	RunRequest run;
 	run.Argv = setup.Candidate;
-	run.StdinPath = setup.Scratch + "/test.in";
+	// A copy of the test of its own: what it does to it through its
+	// descriptor never reaches the test that is judged.
+	run.StdinPath = setup.Scratch + "/candidate.in";
 	run.StdoutPath = setup.Scratch + "/test.out";
 	run.StderrPath = setup.Scratch + "/candidate.err";
 	run.WallSeconds = setup.TimeLimit;
+	// CPU time counts as contest systems count it, system time too; the
+	// wall clock ends a run that sleeps or is stopped.
+	run.CpuSeconds = (uint32_t)setup.TimeLimit + 1;
 	// An output of a test is a few hundred bytes; one that never stops
 	// must not fill the disk before the time limit ends it.
 	run.FileBytes = 16 << 20;
-	RunEnd end = runCommand(run);
+	confine(setup, run);
+	if (!writeFresh(run.StdinPath, trial.Test)) {
+		trial.O = Outcome::ToolFailed;
+		trial.Reason = "cannot write " + run.StdinPath;
+		return false;
+	}
+	RunEnd end = runFresh(setup, run);
 	readBytes(run.StdoutPath, trial.Output);
 	if (end.Interrupted) {
 		trial.O = Outcome::ToolFailed;
@@ -161,9 +225,11 @@ runCandidate(const StressSetup &setup, Trial &trial)
 		trial.Reason = "cannot run the candidate: " + end.Error;
 		return false;
 	}
-	if (end.WallExpired) {
+	if (end.WallExpired || (!end.Exited && (end.Signal == SIGXCPU || end.CpuSeconds > setup.TimeLimit))) {
 		trial.O = Outcome::TimedOut;
-		trial.Reason = describeEnd(end, setup.TimeLimit);
+		RunEnd wall = end;
+		wall.WallExpired = true;
+		trial.Reason = describeEnd(wall, setup.TimeLimit);
 		return false;
 	}
 	if (!end.Exited || end.ExitStatus != 0) {
@@ -204,7 +270,7 @@ judgeOutput(const StressSetup &setup, Trial &trial)
 		trial.Reason = "cannot make " + feedback;
 		return;
 	}
-	RunEnd end = runCommand(run);
+	RunEnd end = runFresh(setup, run);
 	std::string message = firstLineOf(feedback + "/judgemessage.txt");
 	if (end.Started && end.Exited && (end.ExitStatus == 42 || end.ExitStatus == 43)) {
 		trial.O = end.ExitStatus == 42 ? Outcome::Passed : Outcome::Rejected;
@@ -221,14 +287,29 @@ runTrial(const StressSetup &setup, const std::string &test)
 {
 	Trial trial;
 	trial.Test = test;
-	if (!writeBytes(setup.Scratch + "/test.in", test)) {
+	if (!writeFresh(setup.Scratch + "/test.in", test)) {
 		trial.Reason = "cannot write " + setup.Scratch + "/test.in";
 		return trial;
 	}
-	if (!solveTest(setup, trial))
+	// The candidate runs before the jury's answer exists: there is none
+	// to find, even where the box cannot hide this run's files.
+	unlink((setup.Scratch + "/test.ans").c_str());
+	if (!runCandidate(setup, trial)) {
+		// A crash, a hang or no output is a failure whatever the
+		// answer; the answer is shown beside it where there is one.
+		if (trial.O != Outcome::ToolFailed) {
+			Trial answered = trial;
+			if (solveTest(setup, answered))
+				trial.Answer = answered.Answer;
+			else
+				trial.Answer = "none: tripsolve finds no itinerary\n";
+		}
 		return trial;
-	if (runCandidate(setup, trial))
+	}
+	if (solveTest(setup, trial))
 		judgeOutput(setup, trial);
+	else
+		trial.O = Outcome::ToolFailed;
 	return trial;
 }
 
@@ -250,7 +331,7 @@ explainTrial(const StressSetup &setup, const Trial &trial)
 	run.Argv.insert(run.Argv.end(), { dir + "/explain.ans", dir + "/explain.out", dir + "/explain.in" });
 	run.StdoutPath = dir + "/explain.txt";
 	run.WallSeconds = 60;
-	RunEnd end = runCommand(run);
+	RunEnd end = runFresh(setup, run);
 	std::string report;
 	if (!end.Started || !readBytes(run.StdoutPath, report))
 		return "(tripexplain did not run: " + describeEnd(end, 60) + ")";
