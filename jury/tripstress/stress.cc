@@ -113,32 +113,50 @@ generateTest(const StressSetup &setup, const GenOptions &options, std::string &t
 	return true;
 }
 
-// tripsolve's answer to the test in the scratch directory.
+// tripsolve on the test, boxed as every run on a stress test is, with the
+// test on standard input from a copy of its own: its answer (with
+// --itinerary, the jury's itinerary after it) in out, or false and why it
+// failed. NAME keeps each use's scratch files apart; the answer is kept in
+// the file ANSWER of the scratch directory.
 static bool
-solveTest(const StressSetup &setup, Trial &trial)
+runSolver(const StressSetup &setup, const std::string &test, bool itinerary, const std::string &name,
+    const std::string &answer, std::string &out, std::string &why)
 {
 	RunRequest run;
 	run.Argv = { setup.Tools.Solve };
+	if (itinerary)
+		run.Argv.push_back("--itinerary");
 	if (setup.Utf8) {
 		run.Argv.push_back("--text");
 		run.Argv.push_back("utf8");
 	}
-	// The test on standard input, from a copy of its own.
 	run.Argv.push_back("-");
-	run.StdinPath = setup.Scratch + "/solve.in";
-	run.StdoutPath = setup.Scratch + "/test.ans";
-	run.StderrPath = setup.Scratch + "/solve.err";
+	run.StdinPath = setup.Scratch + "/" + name + ".in";
+	run.StdoutPath = setup.Scratch + "/" + answer;
+	run.StderrPath = setup.Scratch + "/" + name + ".err";
 	run.WallSeconds = 60;
 	confine(setup, run);
-	if (!writeFresh(run.StdinPath, trial.Test)) {
-		trial.Reason = "cannot write " + run.StdinPath;
+	if (!writeFresh(run.StdinPath, test)) {
+		why = "cannot write " + run.StdinPath;
 		return false;
 	}
 	RunEnd end = runFresh(setup, run);
-	if (end.Started && end.Exited && end.ExitStatus == 0 && readBytes(run.StdoutPath, trial.Answer))
+	if (end.Started && end.Exited && end.ExitStatus == 0 && readBytes(run.StdoutPath, out))
 		return true;
-	std::string why = firstLineOf(run.StderrPath);
-	trial.Reason = "tripsolve failed on the test: " + (why.empty() ? describeEnd(end, 60) : why);
+	why = firstLineOf(run.StderrPath);
+	if (why.empty())
+		why = describeEnd(end, 60);
+	return false;
+}
+
+// tripsolve's answer to the test, as the judge is given it.
+static bool
+solveTest(const StressSetup &setup, Trial &trial)
+{
+	std::string why;
+	if (runSolver(setup, trial.Test, false, "solve", "test.ans", trial.Answer, why))
+		return true;
+	trial.Reason = "tripsolve failed on the test: " + why;
 	return false;
 }
 
@@ -169,24 +187,10 @@ claimAboveJury(const Trial &trial)
 std::string
 juryItinerary(const StressSetup &setup, const Trial &trial)
 {
-	if (!writeBytes(setup.Scratch + "/jury.in", trial.Test))
-		return "(cannot write the test for tripsolve)\n";
-	RunRequest run;
-	run.Argv = { setup.Tools.Solve, "--itinerary" };
-	if (setup.Utf8) {
-		run.Argv.push_back("--text");
-		run.Argv.push_back("utf8");
-	}
-	run.Argv.push_back(setup.Scratch + "/jury.in");
-	run.StdoutPath = setup.Scratch + "/jury.out";
-	run.StderrPath = setup.Scratch + "/jury.err";
-	run.WallSeconds = 60;
-	RunEnd end = runCommand(run);
-	std::string itinerary;
-	if (end.Started && end.Exited && end.ExitStatus == 0 && readBytes(run.StdoutPath, itinerary))
+	std::string itinerary, why;
+	if (runSolver(setup, trial.Test, true, "jury", "jury.out", itinerary, why))
 		return itinerary;
-	std::string why = firstLineOf(run.StderrPath);
-	return "(tripsolve --itinerary failed: " + (why.empty() ? describeEnd(end, 60) : why) + ")\n";
+	return "(tripsolve --itinerary failed: " + why + ")\n";
 }
 
 // The candidate's run on the test, its output kept in the scratch directory.
