@@ -24,10 +24,12 @@
 #include "keeper.h"
 #include "outcome.h"
 #include "placing.h"
+#include "program.h"
 #include "privatedir.h"
 #include "progsearch.h"
 #include "protocol.h"
 #include "reasons.h"
+#include "run.h"
 #include "lineends.h"
 #include "self.h"
 
@@ -351,8 +353,16 @@ main(int argc, char *argv[])
 	// stand-in and becomes diff.
 	if (argc > 0 && isDiffStandIn(argv[0]))
 		return runDiffStandIn(argv);
+	// Run as tripjudge by a CMS task's checker that holds the judge (this
+	// program's file with its trailer), the bridge is tripjudge: the
+	// judge's own run, as tripjudge's main makes it.
+	if (runsAsHeldJudge("/proc/self/exe", argc, argv)) {
+		takeCommandLine(argc, argv);
+		runTripJudge();
+	}
 	Streams streams = holdStandardStreams();
-	// A CMS task's checker: this program with tripjudge inside its file.
+	// A CMS task's checker: this program with a trailer, holding tripjudge or
+	// carrying its file.
 	std::vector<char *> asChecker;
 	std::string error;
 	if (carriesJudge("/proc/self/exe", argc, argv, asChecker, error)) {

@@ -184,43 +184,90 @@ judgeThroughFolder(int self, off_t at, uint64_t size, std::string &error)
 	return judge;
 }
 
-bool
-carriesJudge(const char *procExe, int argc, char *argv[], std::vector<char *> &args, std::string &error)
+// The running file, opened, with its trailer: which magic it ends in
+// (null when none) and the size it gives.
+static int
+openOwnFile(const char *procExe, int argc, char *argv[], const char *&magic, uint64_t &size, struct stat &st)
 {
-	error.clear();
+	magic = nullptr;
 	int self = open(procExe, O_RDONLY | O_CLOEXEC);
 	if (self < 0 && argc > 0 && argv[0] != nullptr && strchr(argv[0], '/') != nullptr)
 		self = open(argv[0], O_RDONLY | O_CLOEXEC);
 	if (self < 0)
-		return false;
-	struct stat st;
+		return -1;
 	uint8_t trailer[CarriedTrailerSize];
 	if (fstat(self, &st) != 0 || (uint64_t)st.st_size < sizeof trailer ||
-	    !readAt(self, trailer, sizeof trailer, st.st_size - (off_t)sizeof trailer) ||
-	    memcmp(trailer + 16, CarriedMagic, sizeof CarriedMagic) != 0) {
-		close(self);
-		return false;
-	}
-	uint64_t size = 0;
+	    !readAt(self, trailer, sizeof trailer, st.st_size - (off_t)sizeof trailer))
+		return self;
+	size = 0;
 	for (int i = 7; i >= 0; i--)
 		size = size << 8 | trailer[i];
-	if (size > (uint64_t)st.st_size - sizeof trailer) {
-		close(self);
-		error = "the trailer of its own file gives a judge beyond the file";
+	if (memcmp(trailer + 16, CarriedMagic, sizeof CarriedMagic) == 0)
+		magic = CarriedMagic;
+	else if (memcmp(trailer + 16, HeldMagic, sizeof HeldMagic) == 0)
+		magic = HeldMagic;
+	return self;
+}
+
+bool
+runsAsHeldJudge(const char *procExe, int argc, char *argv[])
+{
+	if (argc < 1 || argv[0] == nullptr || strcmp(argv[0], "tripjudge") != 0)
 		return false;
-	}
-	off_t at = (off_t)((uint64_t)st.st_size - sizeof trailer - size);
-	int judge = memfd_create("tripjudge", MFD_CLOEXEC);
-	if (judge >= 0 && (!copyBytes(self, at, size, judge) || !runnable(judge))) {
-		close(judge);
-		judge = -1;
-	}
-	if (judge < 0)
-		judge = judgeThroughFolder(self, at, size, error);
+	const char *magic;
+	uint64_t size;
+	struct stat st;
+	int self = openOwnFile(procExe, 0, argv, magic, size, st);
+	if (self < 0)
+		return false;
 	close(self);
-	if (judge < 0)
+	return magic == HeldMagic && size == 0;
+}
+
+bool
+carriesJudge(const char *procExe, int argc, char *argv[], std::vector<char *> &args, std::string &error)
+{
+	error.clear();
+	const char *magic;
+	uint64_t size;
+	struct stat st;
+	int self = openOwnFile(procExe, argc, argv, magic, size, st);
+	if (self < 0)
 		return false;
-	carried = "/proc/self/fd/" + std::to_string(judge);
+	if (magic == nullptr) {
+		close(self);
+		return false;
+	}
+	if (magic == HeldMagic) {
+		if (size != 0) {
+			close(self);
+			error = "the trailer of its own file gives a judge it should hold";
+			return false;
+		}
+		close(self);
+		// The kernel's link to the running file, followed in the judge's
+		// process itself: no descriptor of the bridge's to keep clear of
+		// the ones the judge is given.
+		carried = "/proc/self/exe";
+	} else {
+		if (size > (uint64_t)st.st_size - CarriedTrailerSize) {
+			close(self);
+			error = "the trailer of its own file gives a judge beyond the file";
+			return false;
+		}
+		off_t at = (off_t)((uint64_t)st.st_size - CarriedTrailerSize - size);
+		int judge = memfd_create("tripjudge", MFD_CLOEXEC);
+		if (judge >= 0 && (!copyBytes(self, at, size, judge) || !runnable(judge))) {
+			close(judge);
+			judge = -1;
+		}
+		if (judge < 0)
+			judge = judgeThroughFolder(self, at, size, error);
+		close(self);
+		if (judge < 0)
+			return false;
+		carried = "/proc/self/fd/" + std::to_string(judge);
+	}
 
 	static std::vector<std::string> words;
 	words = { "judgebridge", "--text", "utf8", "--admin-message", "cms", "tripjudge" };

@@ -11,19 +11,29 @@
 // name along PATH. Empty and a reason when neither tells.
 std::string ownDirectory(const char *procExe, const char *argv0, std::string &error);
 
-// A CMS task's checker is this program with tripjudge and a trailer
-// appended to its file (scripts/package-format cms writes them): CMS copies
-// only the checker into its sandbox. The trailer is the judge's size in
-// eight bytes little-endian, eight zero bytes and CarriedMagic.
+// A CMS task's checker is this program with a trailer appended to its file
+// (scripts/package-format cms writes it): CMS copies only the checker into
+// its sandbox. The trailer is eight bytes of the judge's size little-endian,
+// eight zero bytes and a magic. HeldMagic, with size 0: the judge is this
+// program itself, which holds tripjudge's code and runs as tripjudge when
+// started under that name (runsAsHeldJudge), so nothing is copied. Carried-
+// Magic: tripjudge's file of that size stands before the trailer, copied
+// into memory for each evaluation (checkers made so still run).
 constexpr unsigned CarriedTrailerSize = 24;
 constexpr char CarriedMagic[8] = { 'T', 'R', 'I', 'P', 'C', 'M', 'S', '2' };
+constexpr char HeldMagic[8] = { 'T', 'R', 'I', 'P', 'C', 'M', 'S', '3' };
+
+// Whether this process is the judge of a checker that holds it: started as
+// "tripjudge" from a file (procExe) whose trailer says HeldMagic.
+bool runsAsHeldJudge(const char *procExe, int argc, char *argv[]);
 
 // When the running file (procExe, else argv0) carries a judge: args becomes
 // the task checker's command line, judgebridge --text utf8 --admin-message
 // cms tripjudge followed by argv's arguments (pointers into a static
-// store, ended by a null pointer), and the judge is copied into an
-// anonymous memory file that carriedJudge then names, never written
-// anywhere. Where the kernel refuses to run a memory file
+// store, ended by a null pointer). A held judge is the running file itself,
+// which carriedJudge names as /proc/self/exe. A carried one
+// is copied into an anonymous memory file that carriedJudge then names,
+// never written anywhere. Where the kernel refuses to run a memory file
 // (vm.memfd_noexec), it is written into a private folder of the first of
 // $TMPDIR, /tmp and the current directory that allows programs to run,
 // reopened and the folder removed before it runs. False with error empty
@@ -31,8 +41,8 @@ constexpr char CarriedMagic[8] = { 'T', 'R', 'I', 'P', 'C', 'M', 'S', '2' };
 // judge that cannot be made ready.
 bool carriesJudge(const char *procExe, int argc, char *argv[], std::vector<char *> &args, std::string &error);
 
-// The judge the running file carries, as a path that runs it
-// ("/proc/self/fd/N"); empty when it carries none.
+// The judge the running file carries or holds, as a path that runs it
+// ("/proc/self/fd/N", "/proc/self/exe"); empty when it carries none.
 std::string carriedJudge();
 
 #endif

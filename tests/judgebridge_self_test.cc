@@ -76,4 +76,58 @@ TEST(JudgeBridgeSelf, WithoutProc)
 	EXPECT_EQ(ownDirectory("/proc/self/exe", "whatever", error).empty(), false);
 }
 
+// A file's trailer (size, eight zero bytes, magic) tells whether it is a
+// CMS task's checker, and whether it holds the judge (runs itself, under
+// the name tripjudge, as the judge) or carries a copy of the judge's file.
+TEST(JudgeBridgeSelf, TrailerTellsTheChecker)
+{
+	TempDir dir;
+	auto trailer = [](uint64_t size, const char *magic) {
+		std::string t(24, '\0');
+		for (size_t i = 0; i < 8; i++, size >>= 8)
+			t[i] = (char)(size & 0xff);
+		t.replace(16, 8, magic);
+		return t;
+	};
+	struct Row {
+		const char *name;
+		std::string bytes;
+		const char *argv0;
+		bool heldJudge;		// runs as tripjudge
+		bool checker;		// carriesJudge true
+		const char *judge;	// carriedJudge's start, or the error's
+	};
+	for (const Row &row : std::vector<Row>{
+		     { "held, as tripjudge", "program" + trailer(0, "TRIPCMS3"), "tripjudge", true, true, "/proc/self/exe" },
+		     { "held, as the checker", "program" + trailer(0, "TRIPCMS3"), "checker", false, true, "/proc/self/exe" },
+		     { "held, a path as argv[0]", "program" + trailer(0, "TRIPCMS3"), "/x/tripjudge", false, true, "/proc/self/exe" },
+		     { "held with a size", "program" + trailer(5, "TRIPCMS3"), "tripjudge", false, false,
+			 "the trailer of its own file gives a judge it should hold" },
+		     { "carried, as tripjudge", "judge" + trailer(5, "TRIPCMS2"), "tripjudge", false, true, "/proc/self/fd/" },
+		     { "carried beyond the file", "judge" + trailer(99, "TRIPCMS2"), "checker", false, false,
+			 "the trailer of its own file gives a judge beyond the file" },
+		     { "no trailer", "program without one, longer than a trailer", "tripjudge", false, false, "" },
+		     { "shorter than a trailer", "TRIPCMS3", "tripjudge", false, false, "" },
+	     }) {
+		std::string file = dir.write("self", row.bytes);
+		char argv0[64];
+		snprintf(argv0, sizeof argv0, "%s", row.argv0);
+		char one[] = "input";
+		char *argv[] = { argv0, one, nullptr };
+		EXPECT_EQ(runsAsHeldJudge(file.c_str(), 2, argv), row.heldJudge) << row.name;
+		std::vector<char *> args;
+		std::string error;
+		EXPECT_EQ(carriesJudge(file.c_str(), 2, argv, args, error), row.checker) << row.name << ": " << error;
+		if (row.checker) {
+			EXPECT_EQ(carriedJudge().rfind(row.judge, 0), 0u) << row.name << ": " << carriedJudge();
+			ASSERT_EQ(args.size(), 8u) << row.name;
+			EXPECT_STREQ(args[4], "cms") << row.name;
+			EXPECT_STREQ(args[6], "input") << row.name;
+			EXPECT_EQ(args[7], nullptr) << row.name;
+		} else {
+			EXPECT_EQ(error, row.judge) << row.name;
+		}
+	}
+}
+
 }

@@ -493,27 +493,39 @@ TEST_F(PackageFormats, CmsCheckerRunsWhereNothingMayRun)
 }
 
 // Where the kernel refuses to run a memory file (vm.memfd_noexec 2, set in
-// a PID namespace of its own, as root), the checker writes its programs
-// into a private folder of TMPDIR and removes it before they run: the
-// verdict is the same, and TMPDIR is empty after.
+// a PID namespace of its own, as root): the task's checker, which holds the
+// judge and starts itself as it, needs none; a checker that carries a copy
+// of tripjudge's file (bridge, judge, trailer "TRIPCMS2", as earlier
+// exports made it) writes the judge into a private folder of TMPDIR and
+// removes it before it runs. The verdict is the same, and TMPDIR is empty
+// after.
 TEST_F(PackageFormats, CmsCheckerFallsBackToAFolder)
 {
 	std::string unshare = onPath("unshare");
 	if (geteuid() != 0 || unshare.empty())
 		GTEST_SKIP() << "needs root and unshare(1) for a PID namespace with vm.memfd_noexec 2";
 	expectBuilt();
-	for (size_t i = 0; i < 2; i++) {
-		const Case c = packageCases()[i];
-		TempDir files, tmp;
-		std::string script = "echo 2 > /proc/sys/vm/memfd_noexec || exit 99; "
-				     "TMPDIR=\"$1\" exec \"$2\" \"$3\" \"$4\" \"$5\"";
-		RunResult r = runProgram({ unshare, "-pf", "--mount-proc", "/bin/sh", "-c", script, "sh", tmp.path(),
-		    cms_ + "/check/checker", files.write("input", c.Problem), files.write("answer", c.Answer),
-		    files.write("output", c.Output) });
-		if (r.exitStatus == 99)
-			GTEST_SKIP() << "vm.memfd_noexec cannot be set here: " << r.err;
-		EXPECT_EQ(named(cmsOutcome(r)), named(asCms(tripjudgeOn(c)))) << c.Name << ": " << shown(r.err);
-		EXPECT_TRUE(filesIn(tmp.path()).empty()) << c.Name;
+	TempDir carrying;
+	std::string judge = readFile(Judge);
+	std::string trailer(24, '\0');
+	for (size_t i = 0, n = judge.size(); i < 8; i++, n >>= 8)
+		trailer[i] = (char)(n & 0xff);
+	trailer.replace(16, 8, "TRIPCMS2");
+	std::string carried = carrying.write("checker", readFile(Bin + "/judgebridge") + judge + trailer);
+	chmod(carried.c_str(), 0755);
+	for (const std::string &checker : { cms_ + "/check/checker", carried }) {
+		for (size_t i = 0; i < 2; i++) {
+			const Case c = packageCases()[i];
+			TempDir files, tmp;
+			std::string script = "echo 2 > /proc/sys/vm/memfd_noexec || exit 99; "
+					     "TMPDIR=\"$1\" exec \"$2\" \"$3\" \"$4\" \"$5\"";
+			RunResult r = runProgram({ unshare, "-pf", "--mount-proc", "/bin/sh", "-c", script, "sh", tmp.path(), checker,
+			    files.write("input", c.Problem), files.write("answer", c.Answer), files.write("output", c.Output) });
+			if (r.exitStatus == 99)
+				GTEST_SKIP() << "vm.memfd_noexec cannot be set here: " << r.err;
+			EXPECT_EQ(named(cmsOutcome(r)), named(asCms(tripjudgeOn(c)))) << checker << ", " << c.Name << ": " << shown(r.err);
+			EXPECT_TRUE(filesIn(tmp.path()).empty()) << checker << ", " << c.Name;
+		}
 	}
 }
 
