@@ -186,21 +186,17 @@ TEST(JudgeBridgeFaults, SignalsAtAnyMoment)
 	const int signals[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE };
 	for (int i = 0; i < 180; i++) {
 		int sig = signals[i % std::size(signals)];
-		pid_t pid = fork();
-		if (pid == 0) {
-			if (chdir(s.dir.path().c_str()) != 0)
-				_exit(100);
-			setenv("TMPDIR", s.tmp.c_str(), 1);
+		ChildSetup setup;
+		setup.QuietStderr = false;
+		setup.StdinFile = "ok.out";
+		setup.Prepare = [] {
 			rlimit none = { 0, 0 };
 			setrlimit(RLIMIT_CORE, &none);
-			int in = open("ok.out", O_RDONLY);
-			dup2(in, 0);
-			if (i % 2)
-				execl(s.copy.c_str(), s.copy.c_str(), "package", "tripjudge", "trip.in", "trip.ans", s.feedback.c_str(), (char *)nullptr);
-			else
-				execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans", (char *)nullptr);
-			_exit(101);
-		}
+		};
+		pid_t pid = startBridge(s, s.copy,
+		    i % 2 ? std::vector<std::string>{ "package", "tripjudge", "trip.in", "trip.ans", s.feedback }
+			  : std::vector<std::string>{ "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" },
+		    setup);
 		// From at once to well after the judge has started; every tenth
 		// run waits until the judge and its child both run.
 		volatile unsigned spin = 0;
@@ -224,14 +220,9 @@ TEST(JudgeBridgeFaults, JudgeEndsWithAKilledBridge)
 {
 	FakeJudging s;
 	s.judge("tripjudge", "exec \"$(dirname \"$0\")/sleeper\" 1000\n");
-	pid_t pid = fork();
-	if (pid == 0) {
-		if (chdir(s.dir.path().c_str()) != 0)
-			_exit(100);
-		setenv("TMPDIR", s.tmp.c_str(), 1);
-		execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans", (char *)nullptr);
-		_exit(101);
-	}
+	ChildSetup setup;
+	setup.QuietStderr = false;
+	pid_t pid = startBridge(s, s.copy, { "testlib", "tripjudge", "trip.in", "ok.out", "trip.ans" }, setup);
 	// Until the judge runs: its private directory exists and the sleeper
 	// is there.
 	for (int k = 0; k < 2000 && s.leftRunningNow().empty(); k++)
@@ -414,11 +405,9 @@ TEST(JudgeBridgeFaults, JudgeStartsWithCleanSignals)
 	writeFile(s.bin + "/tripjudge", readFile(SIGREPORT_PATH));
 	chmod((s.bin + "/tripjudge").c_str(), 0755);
 	s.dir.write("signals", "");
-	pid_t pid = fork();
-	if (pid == 0) {
-		if (chdir(s.dir.path().c_str()) != 0)
-			_exit(100);
-		setenv("TMPDIR", s.tmp.c_str(), 1);
+	ChildSetup setup;
+	setup.QuietStderr = false;
+	setup.Prepare = [] {
 		sigset_t held;
 		sigemptyset(&held);
 		sigaddset(&held, SIGTERM);
@@ -428,9 +417,8 @@ TEST(JudgeBridgeFaults, JudgeStartsWithCleanSignals)
 		signal(SIGUSR1, SIG_IGN);
 		// Ignored, SIGCHLD would take the judge's exit status away.
 		signal(SIGCHLD, SIG_IGN);
-		execl(s.copy.c_str(), s.copy.c_str(), "testlib", "tripjudge", "signals", "ok.out", "trip.ans", (char *)nullptr);
-		_exit(101);
-	}
+	};
+	pid_t pid = startBridge(s, s.copy, { "testlib", "tripjudge", "signals", "ok.out", "trip.ans" }, setup);
 	int status;
 	waitpid(pid, &status, 0);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -486,22 +474,13 @@ TEST(JudgeBridgeFaults, StreamThatPausesIsReadToItsEnd)
 		// writer with nothing yet to read.
 		int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
 		ASSERT_GE(writer, 0);
-		pid_t pid = fork();
-		if (pid == 0) {
-			if (chdir(s.dir.path().c_str()) != 0)
-				_exit(100);
-			setenv("TMPDIR", s.tmp.c_str(), 1);
-			int null = open("/dev/null", O_WRONLY);
-			dup2(null, 2);
-			if (onStandardInput) {
-				int in = open("fifo", O_RDONLY | O_NONBLOCK);
-				dup2(in, 0);
-				execl(Bridge.c_str(), Bridge.c_str(), "package", "plainjudge", "x", "plain.ans", s.feedback.c_str(), (char *)nullptr);
-			} else {
-				execl(Bridge.c_str(), Bridge.c_str(), "--text", "utf8", "testlib", "plainjudge", "x", "fifo", "plain.ans", (char *)nullptr);
-			}
-			_exit(101);
-		}
+		ChildSetup setup;
+		if (onStandardInput)
+			setup.Prepare = [] { dup2(open("fifo", O_RDONLY | O_NONBLOCK), 0); };
+		pid_t pid = startBridge(s, Bridge,
+		    onStandardInput ? std::vector<std::string>{ "package", "plainjudge", "x", "plain.ans", s.feedback }
+				    : std::vector<std::string>{ "--text", "utf8", "testlib", "plainjudge", "x", "fifo", "plain.ans" },
+		    setup);
 		ASSERT_EQ(write(writer, first.data(), first.size()), (ssize_t)first.size());
 		// Until the bridge has taken the first part: its next read finds
 		// the fifo empty.
@@ -549,26 +528,17 @@ TEST(JudgeBridgeFaults, ClosedStandardStreams)
 			     "", xml + "<result outcome = \"presentation-error\">Wrong output format: " + WofWhy + "</result>\n" },
 	     }) {
 		Judging s;
-		pid_t pid = fork();
-		if (pid == 0) {
-			if (chdir(s.dir.path().c_str()) != 0)
-				_exit(100);
-			setenv("TMPDIR", s.tmp.c_str(), 1);
-			int in = open("wa.out", O_RDONLY);
-			dup2(in, 0);
-			close(in);
+		std::vector<std::string> args;
+		for (const std::string &a : row.args)
+			args.push_back(a == "FB" ? s.feedback : a);
+		ChildSetup setup;
+		setup.QuietStderr = false;
+		setup.StdinFile = "wa.out";
+		setup.Prepare = [&row] {
 			for (int fd : row.closed)
 				close(fd);
-			std::vector<std::string> args = { Bridge };
-			for (const std::string &a : row.args)
-				args.push_back(a == "FB" ? s.feedback : a);
-			std::vector<char *> argv;
-			for (std::string &a : args)
-				argv.push_back(a.data());
-			argv.push_back(nullptr);
-			execv(argv[0], argv.data());
-			_exit(101);
-		}
+		};
+		pid_t pid = startBridge(s, Bridge, args, setup);
 		int status;
 		waitpid(pid, &status, 0);
 		ASSERT_TRUE(WIFEXITED(status)) << row.name << ": " << status;

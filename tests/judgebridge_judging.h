@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -195,10 +196,17 @@ reapedOrphans()
 	}
 }
 
-// Starts the bridge in a child, in dir with TMPDIR tmp, standard error to
-// /dev/null, with the given words.
+// What a child started by startBridge does before it runs the bridge.
+struct ChildSetup {
+	bool QuietStderr = true;		// standard error to /dev/null
+	const char *StdinFile = nullptr;	// standard input from this file
+	std::function<void()> Prepare;		// anything more: limits, signals, closed streams
+};
+
+// Starts PROGRAM (the bridge or a copy of it) with ARGS in a child, in the
+// judging's directory with its TMPDIR, set up as SETUP says.
 inline pid_t
-startBridge(const Judging &s, const std::string &program, std::vector<std::string> args)
+startBridge(const Judging &s, const std::string &program, std::vector<std::string> args, const ChildSetup &setup = {})
 {
 	args.insert(args.begin(), program);
 	pid_t pid = fork();
@@ -206,8 +214,17 @@ startBridge(const Judging &s, const std::string &program, std::vector<std::strin
 		if (chdir(s.dir.path().c_str()) != 0)
 			_exit(100);
 		setenv("TMPDIR", s.tmp.c_str(), 1);
-		int null = open("/dev/null", O_WRONLY);
-		dup2(null, 2);
+		if (setup.QuietStderr)
+			dup2(open("/dev/null", O_WRONLY), 2);
+		if (setup.StdinFile != nullptr) {
+			int in = open(setup.StdinFile, O_RDONLY);
+			if (in < 0)
+				_exit(102);
+			dup2(in, 0);
+			close(in);
+		}
+		if (setup.Prepare)
+			setup.Prepare();
 		std::vector<char *> argv;
 		for (std::string &a : args)
 			argv.push_back(a.data());

@@ -388,21 +388,18 @@ TEST(JudgeBridge, StandardInputFromWhereItStands)
 	s.dir.write("trip-at.out", skipped + lines({ "220", "A 1", Home + " 4" }));
 	s.dir.write("plain-at.out", skipped + "1 2 3\n");
 	for (bool trip : { true, false }) {
-		pid_t pid = fork();
-		if (pid == 0) {
-			if (chdir(s.dir.path().c_str()) != 0)
-				_exit(100);
-			setenv("TMPDIR", s.tmp.c_str(), 1);
+		ChildSetup setup;
+		setup.QuietStderr = false;
+		setup.Prepare = [&] {
 			int in = open(trip ? "trip-at.out" : "plain-at.out", O_RDONLY);
 			if (in < 0 || lseek(in, (off_t)skipped.size(), SEEK_SET) != (off_t)skipped.size())
 				_exit(102);
 			dup2(in, 0);
-			if (trip)
-				execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", s.feedback.c_str(), (char *)nullptr);
-			else
-				execl(Bridge.c_str(), Bridge.c_str(), "package", "plainjudge", "x", "plain.ans", s.feedback.c_str(), (char *)nullptr);
-			_exit(101);
-		}
+		};
+		pid_t pid = startBridge(s, Bridge,
+		    trip ? std::vector<std::string>{ "package", "tripjudge", "trip.in", "trip.ans", s.feedback }
+			 : std::vector<std::string>{ "package", "plainjudge", "x", "plain.ans", s.feedback },
+		    setup);
 		int status;
 		waitpid(pid, &status, 0);
 		ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -438,23 +435,13 @@ TEST(JudgeBridge, ConcurrentJudgingsInOneDirectory)
 	for (int i = 0; i < n; i++) {
 		std::string fb = s.dir.file("fb" + std::to_string(i));
 		mkdir(fb.c_str(), 0755);
-		pid_t pid = fork();
-		if (pid == 0) {
-			if (chdir(s.dir.path().c_str()) != 0)
-				_exit(100);
-			setenv("TMPDIR", s.tmp.c_str(), 1);
-			int null = open("/dev/null", O_WRONLY);
-			dup2(null, 2);
-			if (i % 4 < 2) {
-				int in = open(i % 4 ? "wa.out" : "ok.out", O_RDONLY);
-				dup2(in, 0);
-				execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", fb.c_str(), (char *)nullptr);
-			} else {
-				execl(Bridge.c_str(), Bridge.c_str(), "testlib", "plainjudge", "x", i % 4 == 3 ? "plain-wa.out" : "plain-ok.out", "plain.ans",
-				    (char *)nullptr);
-			}
-			_exit(101);
-		}
+		ChildSetup setup;
+		if (i % 4 < 2)
+			setup.StdinFile = i % 4 ? "wa.out" : "ok.out";
+		pid_t pid = startBridge(s, Bridge,
+		    i % 4 < 2 ? std::vector<std::string>{ "package", "tripjudge", "trip.in", "trip.ans", fb }
+			      : std::vector<std::string>{ "testlib", "plainjudge", "x", i % 4 == 3 ? "plain-wa.out" : "plain-ok.out", "plain.ans" },
+		    setup);
 		pids.push_back(pid);
 	}
 	for (int i = 0; i < n; i++) {
@@ -490,21 +477,14 @@ TEST(JudgeBridge, SignalRemovesPrivateDirectory)
 		for (bool blockOnStdin : { false, true }) {
 			Judging s;
 			mkfifo(s.dir.file("fifo").c_str(), 0644);
-			pid_t pid = fork();
-			if (pid == 0) {
-				if (chdir(s.dir.path().c_str()) != 0)
-					_exit(100);
-				setenv("TMPDIR", s.tmp.c_str(), 1);
-				if (blockOnStdin) {
-					int in = open("fifo", O_RDWR);	// a writer that never writes
-					dup2(in, 0);
-					execl(Bridge.c_str(), Bridge.c_str(), "package", "tripjudge", "trip.in", "trip.ans", s.feedback.c_str(),
-					    (char *)nullptr);
-				} else {
-					execl(Bridge.c_str(), Bridge.c_str(), "testlib", "tripjudge", "trip.in", "fifo", "trip.ans", (char *)nullptr);
-				}
-				_exit(101);
-			}
+			ChildSetup setup;
+			setup.QuietStderr = false;
+			if (blockOnStdin)
+				setup.Prepare = [] { dup2(open("fifo", O_RDWR), 0); };	// a writer that never writes
+			pid_t pid = startBridge(s, Bridge,
+			    blockOnStdin ? std::vector<std::string>{ "package", "tripjudge", "trip.in", "trip.ans", s.feedback }
+					 : std::vector<std::string>{ "testlib", "tripjudge", "trip.in", "fifo", "trip.ans" },
+			    setup);
 			// Wait until the private directory exists and holds the run.
 			for (int i = 0; i < 400 && s.nothingLeft(); i++)
 				usleep(5000);
@@ -650,20 +630,14 @@ TEST(JudgeBridge, CmsOutcomeNotWritten)
 {
 	Judging s;
 	for (bool closed : { true, false }) {
-		pid_t pid = fork();
-		if (pid == 0) {
-			if (chdir(s.dir.path().c_str()) != 0)
-				_exit(100);
-			setenv("TMPDIR", s.tmp.c_str(), 1);
-			int null = open("/dev/null", O_WRONLY);
-			dup2(null, 2);
+		ChildSetup setup;
+		setup.Prepare = [closed] {
 			if (closed)
 				close(1);
 			else
 				dup2(open("/dev/full", O_WRONLY), 1);
-			execl(Bridge.c_str(), Bridge.c_str(), "cms", "tripjudge", "trip.in", "trip.ans", "ok.out", (char *)nullptr);
-			_exit(101);
-		}
+		};
+		pid_t pid = startBridge(s, Bridge, { "cms", "tripjudge", "trip.in", "trip.ans", "ok.out" }, setup);
 		int status;
 		waitpid(pid, &status, 0);
 		ASSERT_TRUE(WIFEXITED(status));

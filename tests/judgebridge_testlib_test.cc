@@ -131,18 +131,12 @@ TEST(JudgeBridgeTestlib, ResultFileWholeUnderSignals)
 	int renewed = 0;
 	for (int i = 0; i < 120; i++) {
 		s.dir.write("res.txt", old);
-		pid_t pid = fork();
-		if (pid == 0) {
-			if (chdir(s.dir.path().c_str()) != 0)
-				_exit(100);
-			setenv("TMPDIR", s.tmp.c_str(), 1);
-			int null = open("/dev/null", O_WRONLY);
-			dup2(null, 2);
+		ChildSetup setup;
+		setup.Prepare = [] {
 			rlimit none = { 0, 0 };
 			setrlimit(RLIMIT_CORE, &none);
-			execl(Bridge.c_str(), Bridge.c_str(), "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans", "res.txt", (char *)nullptr);
-			_exit(101);
-		}
+		};
+		pid_t pid = startBridge(s, Bridge, { "testlib", "tripjudge", "trip.in", "wa.out", "trip.ans", "res.txt" }, setup);
 		volatile unsigned spin = 0;
 		for (unsigned k = 0; k < (unsigned)(i % 16) * 2500000u; k++)
 			spin = spin + 1;
