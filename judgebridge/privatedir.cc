@@ -45,6 +45,30 @@ judgePath(const std::string &word)
 
 static void removeTree(int parent, const char *name, int depth);
 
+// One pass over the entries of the open directory dir by getdents64, "."
+// and ".." left out: visit(name, type) for each. No heap, since removeTree
+// runs in signal handlers; buf is the caller's, aligned for the records.
+template <size_t Size, typename Visit>
+static void
+forEachEntry(int dir, char (&buf)[Size], Visit visit)
+{
+	for (;;) {
+		long n = syscall(SYS_getdents64, dir, buf, Size);
+		if (n <= 0)
+			return;
+		for (long off = 0; off < n;) {
+			// struct linux_dirent64: ino, off, reclen, type, name.
+			const char *entry = buf + off;
+			unsigned short reclen;
+			memcpy(&reclen, entry + 16, sizeof reclen);
+			off += reclen;
+			const char *name = entry + 19;
+			if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+				visit(name, (unsigned char)entry[18]);
+		}
+	}
+}
+
 // A lock file name.lock beside each private directory name, locked (flock)
 // by the judging for the directory's whole life: the lock goes with the
 // last descriptor of the judging that held it, however it ended, SIGKILL of
@@ -74,39 +98,29 @@ removeDeadDirectoriesIn(const char *parent)
 	if (dir < 0)
 		return;
 	alignas(8) char buf[4096];
-	for (;;) {
-		long n = syscall(SYS_getdents64, dir, buf, sizeof buf);
-		if (n <= 0)
-			break;
-		for (long off = 0; off < n;) {
-			const char *entry = buf + off;
-			unsigned short reclen;
-			memcpy(&reclen, entry + 16, sizeof reclen);
-			const char *name = entry + 19;
-			off += reclen;
-			size_t stem;
-			if (!isLockName(name, stem) || stem >= 256)
-				continue;
-			int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-			if (fd < 0)
-				continue;
-			struct stat held, named;
-			// Taken, the lock must still be the one under the name: a
-			// remover before this one may have unlinked it, and a new
-			// judging may have taken the name since.
-			if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-			    fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
-				char stemName[256];
-				memcpy(stemName, name, stem);
-				stemName[stem] = '\0';
-				struct stat st;
-				if (fstatat(dir, stemName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
-					removeTree(dir, stemName, 0);
-				unlinkat(dir, name, 0);
-			}
-			close(fd);
+	forEachEntry(dir, buf, [dir](const char *name, unsigned char) {
+		size_t stem;
+		if (!isLockName(name, stem) || stem >= 256)
+			return;
+		int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+		if (fd < 0)
+			return;
+		struct stat held, named;
+		// Taken, the lock must still be the one under the name: a remover
+		// before this one may have unlinked it, and a new judging may have
+		// taken the name since.
+		if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+		    fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+			char stemName[256];
+			memcpy(stemName, name, stem);
+			stemName[stem] = '\0';
+			struct stat st;
+			if (fstatat(dir, stemName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+				removeTree(dir, stemName, 0);
+			unlinkat(dir, name, 0);
 		}
-	}
+		close(fd);
+	});
 	close(dir);
 }
 
@@ -239,30 +253,16 @@ removeTree(int parent, const char *name, int depth)
 		for (bool removed = true; removed;) {
 			removed = false;
 			lseek(fd, 0, SEEK_SET);
-			for (;;) {
-				long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
-				if (n <= 0)
-					break;
-				for (long off = 0; off < n;) {
-					// struct linux_dirent64: ino, off, reclen, type, name.
-					const char *entry = buf + off;
-					unsigned short reclen;
-					memcpy(&reclen, entry + 16, sizeof reclen);
-					unsigned char type = (unsigned char)entry[18];
-					const char *child = entry + 19;
-					off += reclen;
-					if (strcmp(child, ".") == 0 || strcmp(child, "..") == 0)
-						continue;
-					if (type == DT_DIR) {
-						if (depth < 32)
-							removeTree(fd, child, depth + 1);
-					} else if (unlinkat(fd, child, 0) == 0) {
-						removed = true;
-					} else if ((errno == EISDIR || errno == EPERM) && depth < 32) {
+			forEachEntry(fd, buf, [fd, depth, &removed](const char *child, unsigned char type) {
+				if (type == DT_DIR) {
+					if (depth < 32)
 						removeTree(fd, child, depth + 1);
-					}
+				} else if (unlinkat(fd, child, 0) == 0) {
+					removed = true;
+				} else if ((errno == EISDIR || errno == EPERM) && depth < 32) {
+					removeTree(fd, child, depth + 1);
 				}
-			}
+			});
 		}
 		close(fd);
 	}
