@@ -678,7 +678,7 @@ TEST(JudgeBridgeFaults, KilledJudgingIsRemovedByTheNext)
 			waitpid(pid, &status, 0);
 			EXPECT_EQ(s.leftRunning(), std::vector<pid_t>{}) << what;
 			const std::string &place = package ? s.feedback : s.tmp;
-			EXPECT_FALSE(Judging::entries(place).empty()) << what << ": nothing was left to remove";
+			EXPECT_FALSE(namesIn(place).empty()) << what << ": nothing was left to remove";
 
 			// A judging that runs meanwhile keeps its directory.
 			pid_t live = startBridge(s, s.copy, args);
@@ -688,7 +688,7 @@ TEST(JudgeBridgeFaults, KilledJudgingIsRemovedByTheNext)
 			RunResult r = package ? s.run(args, "ok.out") : s.run(args);
 			EXPECT_TRUE(r.exitStatus == 0 || r.exitStatus == 42) << what << ": " << r.err;
 			size_t liveEntries = 0;
-			for (const std::string &name : Judging::entries(place))
+			for (const std::string &name : namesIn(place))
 				liveEntries += name.rfind("judgebridge.", 0) == 0;
 			EXPECT_EQ(liveEntries, 2u) << what << ": the live judging's directory and lock file";
 			kill(live, SIGTERM);

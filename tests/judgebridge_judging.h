@@ -81,18 +81,7 @@ struct Judging {
 	}
 	// Nothing of the bridge's stays behind: TMPDIR is empty and the
 	// feedback directory holds judgemessage.txt at most.
-	bool nothingLeft() const { return entries(tmp).empty() && (entries(feedback).empty() || entries(feedback) == std::vector<std::string>{ "judgemessage.txt" }); }
-	static std::vector<std::string> entries(const std::string &path)
-	{
-		std::vector<std::string> names;
-		if (DIR *d = opendir(path.c_str())) {
-			while (dirent *e = readdir(d))
-				if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-					names.push_back(e->d_name);
-			closedir(d);
-		}
-		return names;
-	}
+	bool nothingLeft() const { return namesIn(tmp).empty() && (namesIn(feedback).empty() || namesIn(feedback) == std::vector<std::string>{ "judgemessage.txt" }); }
 };
 
 inline const std::string HomeUtf8 = "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd0\xbd\xd0\xb8\xd0\xba\xd0\xbe\xd0\xbb\xd0\xb0\xd0\xb5\xd0\xb2\xd1\x81\xd0\xba";
@@ -145,7 +134,7 @@ struct FakeJudging : Judging {
 	std::vector<pid_t> leftRunningNow() const
 	{
 		std::vector<pid_t> left;
-		for (const std::string &entry : entries("/proc")) {
+		for (const std::string &entry : namesIn("/proc")) {
 			if (entry.find_first_not_of("0123456789") != std::string::npos)
 				continue;
 			std::string cmd = readFile("/proc/" + entry + "/cmdline");
@@ -239,7 +228,7 @@ startBridge(const Judging &s, const std::string &program, std::vector<std::strin
 inline bool
 diffRunsIn(const std::string &dir)
 {
-	for (const std::string &entry : Judging::entries("/proc")) {
+	for (const std::string &entry : namesIn("/proc")) {
 		if (entry.find_first_not_of("0123456789") != std::string::npos)
 			continue;
 		std::string cmd = readFile("/proc/" + entry + "/cmdline");

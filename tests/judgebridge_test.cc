@@ -678,7 +678,7 @@ TEST(JudgeBridge, PrivateDirectoryInTheCurrentDirectoryLast)
 	EXPECT_EQ(r.err, "ok OK\n");
 	std::string where = readFile(s.dir.file("where"));
 	EXPECT_EQ(where.rfind(s.dir.path() + "/judgebridge.", 0), 0u) << where;
-	for (const std::string &name : Judging::entries(s.dir.path()))
+	for (const std::string &name : namesIn(s.dir.path()))
 		EXPECT_NE(name.rfind("judgebridge.", 0), 0u) << name << " was left behind";
 }
 

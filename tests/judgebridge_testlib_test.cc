@@ -115,7 +115,7 @@ TEST(JudgeBridgeTestlib, ResultFilePlanted)
 		ASSERT_EQ(lstat(s.dir.file("res.txt").c_str(), &st), 0);
 		EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1) << row.name;
 		EXPECT_EQ(readFile(s.dir.file("trip.in")), Example) << row.name;
-		for (const std::string &name : Judging::entries(s.dir.path()))
+		for (const std::string &name : namesIn(s.dir.path()))
 			EXPECT_NE(name.rfind(".res.txt.", 0), 0u) << row.name << ": " << name << " was left behind";
 	}
 }
@@ -145,7 +145,7 @@ TEST(JudgeBridgeTestlib, ResultFileWholeUnderSignals)
 		std::string now = readFile(s.dir.file("res.txt"));
 		EXPECT_TRUE(now == old || now == "Wrong answer: " + WaWhy) << "run " << i << ": " << shown(now);
 		renewed += now == "Wrong answer: " + WaWhy;
-		for (const std::string &name : Judging::entries(s.dir.path()))
+		for (const std::string &name : namesIn(s.dir.path()))
 			ASSERT_NE(name.rfind(".res.txt.", 0), 0u) << "run " << i << ": " << name << " was left behind";
 		ASSERT_TRUE(s.nothingLeft()) << "run " << i;
 	}

@@ -831,7 +831,7 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 			EXPECT_TRUE(seen) << e.Sub << what;
 		}
 		EXPECT_TRUE(treeOf(p) == before) << "the package changed" << what;
-		EXPECT_EQ(namesInDir(tmp), std::vector<std::string>{ "sentinel" }) << what << ": scratch left";
+		EXPECT_EQ(namesIn(tmp), std::vector<std::string>{ "sentinel" }) << what << ": scratch left";
 		EXPECT_EQ(readFile(sentinel), "kept\n") << what;
 		EXPECT_EQ(processesRunning({ "sleep", "4246" }), 0) << what;
 		EXPECT_EQ(processesRunning({ "sleep", "4247" }), 0) << what;

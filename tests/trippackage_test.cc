@@ -472,21 +472,6 @@ copyOfProject(const TempDir &t)
 	return copy;
 }
 
-// What the folder holds besides . and ..
-std::vector<std::string>
-entriesOf(const std::string &dir)
-{
-	std::vector<std::string> names;
-	if (DIR *d = opendir(dir.c_str())) {
-		while (dirent *e = readdir(d))
-			if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-				names.push_back(e->d_name);
-		closedir(d);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
-}
-
 // A flat folder keeps the headers' base names, which the includes use: a
 // header name that the project has twice stops the script, naming both.
 TEST(TripPackageScript, HeaderNamedTwiceStops)
@@ -530,7 +515,7 @@ TEST(TripPackageScript, FaultyTestLineStopsAndLeavesNothing)
 		EXPECT_EQ(r.exitStatus, 1) << row.line;
 		EXPECT_NE(r.err.find(row.says), std::string::npos) << row.line << ": " << r.err;
 		EXPECT_NE(r.err.find("tests.list line " + std::to_string(lines + 1)), std::string::npos) << row.line << ": " << r.err;
-		EXPECT_TRUE(entriesOf(t.file("out")).empty()) << row.line << ": " << testing::PrintToString(entriesOf(t.file("out")));
+		EXPECT_TRUE(namesIn(t.file("out")).empty()) << row.line << ": " << testing::PrintToString(namesIn(t.file("out")));
 		rmdir(t.file("out").c_str());
 	}
 }

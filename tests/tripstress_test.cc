@@ -460,7 +460,7 @@ TEST(TripStress, HostileCandidatesAreBoxed)
 				EXPECT_TRUE(r.err.empty() || r.err.find("tripstress: no bubblewrap box (") == 0) << what << r.err;
 			else
 				EXPECT_EQ(r.err.find("tripstress: no bubblewrap box (JURY_SANDBOX=" + std::string(kind) + ")"), 0u) << r.err;
-			EXPECT_EQ(namesInDir(tmp), std::vector<std::string>{ "sentinel" }) << what << ": scratch left";
+			EXPECT_EQ(namesIn(tmp), std::vector<std::string>{ "sentinel" }) << what << ": scratch left";
 			EXPECT_EQ(readFile(sentinel), "kept\n") << what;
 			if (!c.Sleeper.empty()) {
 				EXPECT_EQ(processesRunning(c.Sleeper), 0) << what << ": left running";

@@ -12,24 +12,11 @@
 
 #include "harness.h"
 
-inline std::vector<std::string>
-namesInDir(const std::string &dir)
-{
-	std::vector<std::string> names;
-	if (DIR *d = opendir(dir.c_str())) {
-		while (dirent *e = readdir(d))
-			if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-				names.push_back(e->d_name);
-		closedir(d);
-	}
-	return names;
-}
-
 // Every file under dir (relative path) with its bytes; directories as "/".
 inline void
 treeOf(const std::string &dir, const std::string &below, std::map<std::string, std::string> &tree)
 {
-	for (const std::string &n : namesInDir(dir + below)) {
+	for (const std::string &n : namesIn(dir + below)) {
 		std::string rel = below + "/" + n;
 		struct stat st;
 		if (lstat((dir + rel).c_str(), &st) != 0)
@@ -59,7 +46,7 @@ processesRunning(const std::vector<std::string> &words)
 	for (const std::string &w : words)
 		want += w + std::string(1, '\0');
 	int found = 0;
-	for (const std::string &pid : namesInDir("/proc")) {
+	for (const std::string &pid : namesIn("/proc")) {
 		if (pid.find_first_not_of("0123456789") != std::string::npos)
 			continue;
 		found += readFile("/proc/" + pid + "/cmdline") == want;

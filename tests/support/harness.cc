@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +86,20 @@ writeFile(const std::string &path, const std::string &bytes)
 	out.write(bytes.data(), (std::streamsize)bytes.size());
 	if (!out)
 		throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string>
+namesIn(const std::string &dir)
+{
+	std::vector<std::string> names;
+	if (DIR *d = opendir(dir.c_str())) {
+		while (dirent *e = readdir(d))
+			if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+				names.push_back(e->d_name);
+		closedir(d);
+	}
+	std::sort(names.begin(), names.end());
+	return names;
 }
 
 void

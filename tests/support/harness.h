@@ -33,6 +33,10 @@ std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
 void removeTree(const std::string &path);
 
+// The names in a directory besides . and .., sorted; none when it cannot
+// be read.
+std::vector<std::string> namesIn(const std::string &dir);
+
 struct RunOptions {
 	std::string cwd;			// empty: the test's own
 	std::optional<std::string> stdinFile;	// default: /dev/null
