@@ -441,6 +441,13 @@ TEST(TripPackageScript, NeverWritesIntoWhatExists)
 		RunResult r = runProgram({ SOURCE_DIR "/scripts/package", target, Bin });
 		EXPECT_EQ(r.exitStatus, 1);
 		EXPECT_NE(r.err.find("exists and is not an empty directory"), std::string::npos) << r.err;
+		// An export into what exists says so before it builds anything.
+		for (const char *format : { "cms", "polygon" }) {
+			RunResult e = runProgram({ SOURCE_DIR "/scripts/package", "--format", format, target, Bin });
+			EXPECT_EQ(e.exitStatus, 1) << format;
+			EXPECT_EQ(e.err.find("scripts/package: " + target + " exists and is not an empty directory"), 0u) << format << ": " << e.err;
+			EXPECT_EQ(e.out, "") << format;
+		}
 	}
 	EXPECT_EQ(readFile(kept), "mine");
 	EXPECT_EQ(readFile(t.file("file")), "mine too");
