@@ -469,18 +469,21 @@ TEST(TripPackageScript, NeverWritesIntoWhatExists)
 
 // A copy of the project's sources, without its builds and git's files, in
 // a new folder: scripts/package run from it builds from it. A package the
-// README's DOMjudge steps left in the top (trip/ and trip.zip, a folder
-// holding data/ and problem.yaml; trippackage/ holds no data/) is the user's, not the project's: the copy leaves
-// it out, so that the tests start from the sources alone.
+// README's steps left in the project (trip/ and trip.zip, cms/trip,
+// polygon/trip: a folder holding data/ and problem.yaml, or task.yaml, or
+// problem.xml; trippackage/ holds no data/) is the user's, not the
+// project's: the copy leaves it out, so that the tests start from the
+// sources alone.
 std::string
 copyOfProject(const TempDir &t)
 {
 	std::string copy = t.file("project");
 	RunResult c = runProgram({ "/bin/sh", "-c",
-	    "mkdir '" + copy + "' && cd '" SOURCE_DIR "' && set -- && for d in *; do "
-	    "for m in data/../problem.yaml task.yaml problem.xml; do if [ -e \"$d/$m\" ]; then "
-	    "set -- \"$@\" \"--exclude=./$d\" \"--exclude=./$d.zip\"; break; fi; done; done; "
-	    "tar -cf - --exclude='./build*' --exclude=./.git --exclude=./out \"$@\" . | tar -xf - -C '" + copy + "'" });
+	    "mkdir '" + copy + "' && cd '" SOURCE_DIR "' && "
+	    "tar -cf - --exclude='./build*' --exclude=./.git --exclude=./out . | tar -xf - -C '" + copy + "' && cd '" + copy + "' && "
+	    "find . -type d \\( -exec test -e {}/task.yaml \\; -o -exec test -e {}/problem.xml \\; -o "
+	    "-exec test -d {}/data -a -e {}/problem.yaml \\; \\) -prune -print > ../packages && "
+	    "while read -r d; do rm -rf \"$d\" \"$d.zip\"; done < ../packages" });
 	EXPECT_EQ(c.exitStatus, 0) << c.err;
 	return copy;
 }
