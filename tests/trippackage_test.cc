@@ -441,6 +441,13 @@ TEST(TripPackageScript, NeverWritesIntoWhatExists)
 		RunResult r = runProgram({ SOURCE_DIR "/scripts/package", target, Bin });
 		EXPECT_EQ(r.exitStatus, 1);
 		EXPECT_NE(r.err.find("exists and is not an empty directory"), std::string::npos) << r.err;
+		// An export into what exists says so before it builds anything.
+		for (const char *format : { "cms", "polygon" }) {
+			RunResult e = runProgram({ SOURCE_DIR "/scripts/package", "--format", format, target, Bin });
+			EXPECT_EQ(e.exitStatus, 1) << format;
+			EXPECT_EQ(e.err.find("scripts/package: " + target + " exists and is not an empty directory"), 0u) << format << ": " << e.err;
+			EXPECT_EQ(e.out, "") << format;
+		}
 	}
 	EXPECT_EQ(readFile(kept), "mine");
 	EXPECT_EQ(readFile(t.file("file")), "mine too");
@@ -461,13 +468,22 @@ TEST(TripPackageScript, NeverWritesIntoWhatExists)
 }
 
 // A copy of the project's sources, without its builds and git's files, in
-// a new folder: scripts/package run from it builds from it.
+// a new folder: scripts/package run from it builds from it. A package the
+// README's steps left in the project (trip/ and trip.zip, cms/trip,
+// polygon/trip: a folder holding data/ and problem.yaml, or task.yaml, or
+// problem.xml; trippackage/ holds no data/) is the user's, not the
+// project's: the copy leaves it out, so that the tests start from the
+// sources alone.
 std::string
 copyOfProject(const TempDir &t)
 {
 	std::string copy = t.file("project");
 	RunResult c = runProgram({ "/bin/sh", "-c",
-	    "mkdir '" + copy + "' && cd '" SOURCE_DIR "' && tar -cf - --exclude='./build*' --exclude=./.git . | tar -xf - -C '" + copy + "'" });
+	    "mkdir '" + copy + "' && cd '" SOURCE_DIR "' && "
+	    "tar -cf - --exclude='./build*' --exclude=./.git --exclude=./out . | tar -xf - -C '" + copy + "' && cd '" + copy + "' && "
+	    "find . -type d \\( -exec test -e {}/task.yaml \\; -o -exec test -e {}/problem.xml \\; -o "
+	    "-exec test -d {}/data -a -e {}/problem.yaml \\; \\) -prune -print > ../packages && "
+	    "while read -r d; do rm -rf \"$d\" \"$d.zip\"; done < ../packages" });
 	EXPECT_EQ(c.exitStatus, 0) << c.err;
 	return copy;
 }

@@ -96,6 +96,28 @@ TEST(TripStress, CorrectCandidatePassesEveryTest)
 	}
 }
 
+// A candidate named by a path relative to where tripstress starts (as
+// "./greedy" after compiling it there) is found from there, though it runs
+// in an empty directory of its own; a bare name is looked up along PATH.
+TEST(TripStress, CandidateByRelativePath)
+{
+	TempDir t;
+	t.script("solve", "exec '" + Solver + "' --itinerary --text utf8 -\n");
+	mkdir(t.file("below").c_str(), 0755);
+	struct {
+		const char *From;
+		const char *Candidate;
+	} cases[] = { { "", "./solve" }, { "", "below/../solve" }, { "below", "../solve" } };
+	for (const auto &c : cases) {
+		RunOptions o;
+		o.hangGuardSeconds = 120;
+		o.cwd = t.file(c.From);
+		RunResult r = runProgram({ Stress, "--count", "3", "--", c.Candidate }, o);
+		EXPECT_EQ(r.exitStatus, 0) << c.Candidate << "\n" << r.out << r.err;
+		EXPECT_EQ(r.out, "tripstress: 3 tests passed (seeds 1 to 3)\n") << c.Candidate;
+	}
+}
+
 // A candidate whose cost is one too high, in the judge's own text so that
 // tripexplain gives its reason: stopped at the first seed, the test made by
 // the tripgen command it names, and shrunk to the smallest test.

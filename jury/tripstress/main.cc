@@ -110,6 +110,10 @@ parseCommandLine(int argc, char *argv[], StressRun &run, StressSetup &setup)
 	}
 	if (setup.Candidate.empty())
 		return refuseCommand(Tool, "no candidate command (it follows --)");
+	// The candidate runs in an empty directory of its own: a program named
+	// by a path (./greedy) is the one the jury means from here.
+	if (setup.Candidate[0].find('/') != std::string::npos)
+		setup.Candidate[0] = absolute(setup.Candidate[0]);
 	return -1;
 }
 
