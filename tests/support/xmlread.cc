@@ -1,4 +1,4 @@
-// The tests' XML reader: a recursive descent over the document.
+// The tests' XML reader: a recursive descent over the XML text.
 
 #include "xmlread.h"
 
