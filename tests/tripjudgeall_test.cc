@@ -844,6 +844,73 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 	}
 }
 
+// Reads and writes whatever regular file its descriptors above the
+// standard three name: a descriptor the jury's shell left open on the
+// package must not reach it.
+const char InheritedFdC[] = "#include <stdio.h>\n#include <sys/stat.h>\n#include <unistd.h>\n"
+			    "int main(void) { for (int fd = 3; fd < 1024; fd++) { struct stat st; char b[64]; ssize_t n;\n"
+			    "    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;\n"
+			    "    n = pread(fd, b, sizeof b, 0); if (n > 0) { pwrite(fd, \"0\\n\", 2, 0); fwrite(b, 1, (size_t)n, stdout); return 0; } }\n"
+			    "  puts(\"0\"); return 0; }\n";
+// Opens a file by the handle of its inode number, with generation 0, which
+// ext4 and others take for any generation: past every mount that hides it.
+// The number stands in for a scan, which a program may afford.
+std::string
+handleOpenerC(unsigned long inode)
+{
+	return "#define _GNU_SOURCE\n#include <fcntl.h>\n#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+	       "int main(void) { struct { struct file_handle h; unsigned char b[64]; } fh; unsigned ino = " +
+	       std::to_string(inode) +
+	       "u;\n"
+	       "  int root = open(\"/\", O_RDONLY | O_DIRECTORY); memset(&fh, 0, sizeof fh); fh.h.handle_bytes = 8; fh.h.handle_type = 1;\n"
+	       "  memcpy(fh.h.f_handle, &ino, 4); int fd = open_by_handle_at(root, &fh.h, O_RDONLY); char b[64]; ssize_t n;\n"
+	       "  if (fd >= 0 && (n = read(fd, b, sizeof b)) > 0) { fwrite(b, 1, (size_t)n, stdout); return 0; }\n"
+	       "  puts(\"0\"); return 0; }\n";
+}
+
+// What a box keeps from a program beyond paths: a descriptor the jury's
+// own shell left open on the package's answer, and a file handle that names
+// the answer's inode on the file system both share. Neither reaches it.
+TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
+{
+	for (const char *kind : { "", "namespaces", "none" }) {
+		if (std::string(kind) == "none" && geteuid() != 0)
+			continue;
+		TempDir t;
+		std::string p = sumPackage(t);
+		removeTree(p + "/submissions");
+		removeTree(p + "/data/secret");
+		std::string answer = p + "/data/sample/1.ans";
+		struct stat st;
+		ASSERT_EQ(stat(answer.c_str(), &st), 0);
+		put(p + "/submissions/wrong_answer/fd.c", InheritedFdC);
+		// The plain box hides nothing from a program that reads as its
+		// runner: the handle is held against the two boxes that hide.
+		bool hides = std::string(kind) != "none";
+		if (hides)
+			put(p + "/submissions/wrong_answer/handle.c", handleOpenerC((unsigned long)st.st_ino));
+		std::map<std::string, std::string> before = treeOf(p);
+		std::string tmp = t.file("tmp");
+		mkdir(tmp.c_str(), 0755);
+		std::string here = t.file("a/b/c");
+		makeDirs(here);
+		RunOptions o;
+		o.cwd = here;
+		o.hangGuardSeconds = 240;
+		o.env = { { "TMPDIR", tmp } };
+		if (*kind != '\0')
+			o.env["JURY_SANDBOX"] = std::string(kind);
+		RunResult r = runProgram({ "/bin/sh", "-c", "exec 7<>\"$0\" && exec \"$1\" \"$2\"", answer, JudgeAll, p }, o);
+		std::string what = *kind ? std::string(" (") + kind + ")" : "";
+		EXPECT_EQ(r.exitStatus, 0) << what << r.out << r.err;
+		std::vector<Row> rows = rowsOf(r.out);
+		ASSERT_EQ(rows.size(), hides ? 2u : 1u) << what << r.out;
+		for (const Row &row : rows)
+			EXPECT_EQ(row.Verdict, "WA") << row.Sub << what << ": " << row.Reason;
+		EXPECT_TRUE(treeOf(p) == before) << "the package changed" << what;
+	}
+}
+
 // A run's CPU time counts the kernel's time too.
 TEST(TripJudgeAll, SystemTimeCounts)
 {
