@@ -476,17 +476,16 @@ readPage(const std::string &path, std::string *error)
 	return readXml(page.substr(doctype.size()), error);
 }
 
-// A run's text as the page shows it, for the bytes the tests here write: a
-// control byte as \xNN, the byte 0xFF (never UTF-8) as U+FFFD.
+// A run's text as the page shows it, from the table's, for the bytes the
+// tests here write: the table shows a control byte and a byte that is not
+// UTF-8 as \xNN, the page a control byte so and the byte 0xFF (never
+// UTF-8) as U+FFFD.
 std::string
-onPage(const std::string &text)
+onPage(const std::string &table)
 {
-	std::string shown;
-	for (unsigned char c : text) {
-		char escaped[8];
-		snprintf(escaped, sizeof escaped, "\\x%02X", c);
-		shown += c < 0x20 && c != '\t' && c != '\n' ? std::string(escaped) : c == 0xFF ? std::string("\xEF\xBF\xBD") : std::string(1, (char)c);
-	}
+	std::string shown = table;
+	for (size_t at; (at = shown.find("\\xFF")) != std::string::npos;)
+		shown.replace(at, 4, "\xEF\xBF\xBD");
 	return shown;
 }
 
@@ -909,6 +908,28 @@ TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 			EXPECT_EQ(row.Verdict, "WA") << row.Sub << what << ": " << row.Reason;
 		EXPECT_TRUE(treeOf(p) == before) << "the package changed" << what;
 	}
+}
+
+// A reason quoting a submission's bytes acts on no terminal: the table and
+// the summary show control bytes, bytes that are not UTF-8 and characters
+// that reorder the text around them by their codes; UTF-8 text stays.
+TEST(TripJudgeAll, ProgramBytesShownByTheirCodes)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	removeTree(p + "/submissions");
+	removeTree(p + "/data/secret");
+	put(p + "/submissions/wrong_answer/term.c",
+	    "#include <stdio.h>\nint main(void) { fputs(\"\\033[2J\\033]0;t\\007\\r\\x7f AC \\342\\200\\256x \\377 \\320\\235\\n\", stdout); return 0; }\n");
+	RunResult r = judgeAll({ p });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 1u) << r.out;
+	EXPECT_EQ(rows[0].Verdict, "WA");
+	EXPECT_NE(r.out.find("expected 3, got \\x1B[2J\\x1B]0;t\\x07\\x0D\\x7F AC \\u202Ex \\xFF \xd0\x9d\n"), std::string::npos) << r.out;
+	for (unsigned char c : r.out)
+		EXPECT_TRUE(c >= 0x20 || c == '\n') << "byte " << (int)c << " in " << r.out;
+	EXPECT_EQ(r.out.find("\xe2\x80\xae"), std::string::npos) << r.out;
 }
 
 // A run's CPU time counts the kernel's time too.

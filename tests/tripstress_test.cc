@@ -253,6 +253,25 @@ TEST(TripStress, CrashingHangingAndSilentCandidates)
 	EXPECT_EQ(processesRunning({ sleeper, "60" }), 0) << "the hanging candidate still runs";
 }
 
+// A candidate's bytes in the report act on no terminal: escape sequences,
+// a lone CR, a bell, a byte that is not UTF-8 and a character that
+// reorders the text around it are shown by their codes, in its output and
+// in its standard error as the reason quotes it; UTF-8 text stays.
+TEST(TripStress, CandidateBytesShownByTheirCodes)
+{
+	TempDir t;
+	std::string candidate = t.script("term", "cat >/dev/null\n"
+						 "printf '\\033[2J\\033]0;t\\007\\r42 \\342\\200\\256x \\377 \\320\\235\\n'\n"
+						 "printf '\\033[1A\\rok' >&2; exit 3\n");
+	RunResult r = stress({ "--time-limit", "2", "--cities", "2", "--count", "1", "--", candidate });
+	EXPECT_EQ(r.exitStatus, 1) << r.out << r.err;
+	EXPECT_EQ(lineAfter(r.out, "Verdict: "), "crashed: exit status 3; its standard error: \\x1B[1A\\x0Dok") << r.out;
+	EXPECT_NE(r.out.find("\\x1B[2J\\x1B]0;t\\x07\\x0D42 \\u202Ex \\xFF \xd0\x9d\n"), std::string::npos) << r.out;
+	for (unsigned char c : r.out)
+		EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t') << "byte " << (int)c << " in " << r.out;
+	EXPECT_EQ(r.out.find("\xe2\x80\xae"), std::string::npos) << r.out;
+}
+
 // The pieces a progress line on the terminal was rewritten with, split at
 // "\r"; the erase at a line's end stays on it.
 std::vector<std::string>

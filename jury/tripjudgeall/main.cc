@@ -251,7 +251,8 @@ printRow(size_t subWidth, const std::string &sub, size_t testWidth, const std::s
 	char row[1024];
 	snprintf(row, sizeof row, "%-*s  %-*s  %-7s %7s  %s", (int)subWidth, sub.c_str(), (int)testWidth, test.c_str(),
 	    verdict.c_str(), time.c_str(), reason.c_str());
-	std::string line = row;
+	// The reason may quote the program's bytes.
+	std::string line = shownText(row);
 	line.erase(line.find_last_not_of(' ') + 1);
 	printf("%s\n", line.c_str());
 }
@@ -337,7 +338,7 @@ printSummary(const Setup &setup, const Judged &j, size_t subWidth)
 	std::string result;
 	bool disagrees = false;
 	std::string words = summaryWords(setup, j, result, disagrees);
-	printf("%-*s  %-4s%s\n", (int)subWidth, j.Sub.label().c_str(), result.c_str(), words.c_str());
+	printf("%-*s  %-4s%s\n", (int)subWidth, j.Sub.label().c_str(), result.c_str(), shownText(words).c_str());
 	return disagrees;
 }
 

@@ -156,7 +156,8 @@ showText(const char *title, const std::string &text)
 		shown = end == std::string::npos ? text.size() : end + 1;
 		lines++;
 	}
-	fwrite(text.data(), 1, shown, stdout);
+	// The candidate's bytes, shown so that none of them acts on the terminal.
+	fputs(shownText(text.substr(0, shown)).c_str(), stdout);
 	if (shown > 0 && text[shown - 1] != '\n')
 		fputs("\n(no line end)\n", stdout);
 	if (shown < text.size())
@@ -173,7 +174,7 @@ showTrial(const StressSetup &setup, const Trial &t)
 	showText("The candidate's output", t.Output);
 	if (claimAboveJury(t))
 		showText("The jury's itinerary (tripsolve --itinerary)", juryItinerary(setup, t));
-	printf("Verdict: %s\n", outcomeText(t).c_str());
+	printf("Verdict: %s\n", shownText(outcomeText(t)).c_str());
 	std::string why = explainTrial(setup, t);
 	if (!why.empty())
 		printf("%s\n", why.c_str());
@@ -200,7 +201,7 @@ reportFailure(const StressRun &run, const StressSetup &setup, uint64_t number, c
     ProgressLine &progress)
 {
 	printf("tripstress: test %llu of %llu, seed %s: %s\n", (unsigned long long)number, (unsigned long long)run.Count,
-	    genOption(gen, "--seed", "").c_str(), outcomeText(t).c_str());
+	    genOption(gen, "--seed", "").c_str(), shownText(outcomeText(t)).c_str());
 	printf("Made by: %s\n", genCommand(gen, setup.Utf8).c_str());
 	showTrial(setup, t);
 	fflush(stdout);
@@ -257,7 +258,7 @@ stress(const StressRun &run, const StressSetup &setup)
 			continue;
 		progress.clear();
 		if (t.O == Outcome::ToolFailed) {
-			fprintf(stderr, "tripstress: seed %llu: %s\n", (unsigned long long)(run.Seed + i), t.Reason.c_str());
+			fprintf(stderr, "tripstress: seed %llu: %s\n", (unsigned long long)(run.Seed + i), shownText(t.Reason).c_str());
 			return EXIT_CANNOT_RUN;
 		}
 		return reportFailure(run, setup, i + 1, gen, t, progress);
