@@ -932,6 +932,35 @@ TEST(TripJudgeAll, ProgramBytesShownByTheirCodes)
 	EXPECT_EQ(r.out.find("\xe2\x80\xae"), std::string::npos) << r.out;
 }
 
+// The output limit holds for a run that ignores SIGXFSZ: its output, cut
+// at the limit, is never judged (here the validator reads the first line
+// alone, so the cut output would be accepted); an output of the limit
+// exactly is judged as any other.
+TEST(TripJudgeAll, OutputLimitHoldsWhereSigxfszIsIgnored)
+{
+	TempDir t;
+	std::string p = sumPackage(t, "name: Sum\nvalidation: custom\nlimits:\n  time_limit: 0.5\n  output: 1\n");
+	removeTree(p + "/submissions");
+	removeTree(p + "/data/secret");
+	const std::string head = "#include <signal.h>\n#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+				 "int main(void) { static char pad[1 << 20]; signal(SIGXFSZ, SIG_IGN); memset(pad, ' ', sizeof pad);\n"
+				 "  if (write(1, \"3\\n\", 2) != 2) return 1;\n";
+	put(p + "/submissions/run_time_error/over.c", head + "  for (;;) if (write(1, pad, sizeof pad) < 0) return 0; }\n");
+	put(p + "/submissions/accepted/exact.c", head + "  return write(1, pad, sizeof pad - 2) == (ssize_t)sizeof pad - 2 ? 0 : 1; }\n");
+	RunResult r = judgeAll({ p });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 2u) << r.out;
+	for (const Row &row : rows) {
+		if (row.Sub == "run_time_error/over.c") {
+			EXPECT_EQ(row.Verdict, "RTE") << r.out;
+			EXPECT_EQ(row.Reason, "output over the limit of 1 MiB") << r.out;
+		} else {
+			EXPECT_EQ(row.Verdict, "AC") << row.Sub << ": " << r.out;
+		}
+	}
+}
+
 // A run's CPU time counts the kernel's time too.
 TEST(TripJudgeAll, SystemTimeCounts)
 {
