@@ -237,6 +237,9 @@ TEST(TripStress, CrashingHangingAndSilentCandidates)
 		{ "silent", "cat >/dev/null\n", "no output: it wrote nothing" },
 		// An output without end stops at a size far beyond any answer.
 		{ "flood", "exec yes\n", "crashed: signal 25 (File size limit exceeded)" },
+		// One that ignores the signal and ends well is never judged on
+		// its cut output.
+		{ "flood-ignoring", "cat >/dev/null; trap '' XFSZ; yes 2>/dev/null; exit 0\n", "crashed: output over the limit of 16 MiB" },
 	};
 	for (const auto &c : cases) {
 		std::string body = c.Body;
