@@ -867,9 +867,24 @@ handleOpenerC(unsigned long inode)
 	       "  puts(\"0\"); return 0; }\n";
 }
 
+// Signals every process it may (kill -9 -1), its parent and the first
+// process, then answers; only where that cannot reach beyond its box: a user
+// of its own or a PID namespace of its own, no capability to signal others'
+// processes, never root.
+const char KillerC[] = "#include <signal.h>\n#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+		       "int main(void) { long a, b; if (scanf(\"%ld %ld\", &a, &b) != 2) return 1;\n"
+		       "  FILE *s = fopen(\"/proc/self/status\", \"r\"); char line[512]; int capKill = 1, nested = 0;\n"
+		       "  while (s && fgets(line, sizeof line, s)) { unsigned long long c; int x, y;\n"
+		       "    if (sscanf(line, \"CapEff: %llx\", &c) == 1) capKill = (c >> 5) & 1;\n"
+		       "    if (sscanf(line, \"NSpid: %d %d\", &x, &y) == 2) nested = 1; }\n"
+		       "  if (!capKill && getuid() != 0 && (getuid() >= (1u << 30) || nested)) {\n"
+		       "    kill(-1, SIGKILL); kill(getppid(), SIGKILL); kill(1, SIGKILL); }\n"
+		       "  printf(\"%ld\\n\", a + b); return 0; }\n";
+
 // What a box keeps from a program beyond paths: a descriptor the jury's
 // own shell left open on the package's answer, and a file handle that names
-// the answer's inode on the file system both share. Neither reaches it.
+// the answer's inode on the file system both share. Neither reaches it, and
+// a program that signals all it may leaves the runner running.
 TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 {
 	for (const char *kind : { "", "namespaces", "none" }) {
@@ -883,6 +898,9 @@ TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 		struct stat st;
 		ASSERT_EQ(stat(answer.c_str(), &st), 0);
 		put(p + "/submissions/wrong_answer/fd.c", InheritedFdC);
+		put(p + "/submissions/accepted/killer.c", KillerC);
+		// Judged after the killer: the runner still runs.
+		put(p + "/submissions/accepted/zz_sum.cc", SumCc);
 		// The plain box hides nothing from a program that reads as its
 		// runner: the handle is held against the two boxes that hide.
 		bool hides = std::string(kind) != "none";
@@ -903,9 +921,9 @@ TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 		std::string what = *kind ? std::string(" (") + kind + ")" : "";
 		EXPECT_EQ(r.exitStatus, 0) << what << r.out << r.err;
 		std::vector<Row> rows = rowsOf(r.out);
-		ASSERT_EQ(rows.size(), hides ? 2u : 1u) << what << r.out;
+		ASSERT_EQ(rows.size(), hides ? 4u : 3u) << what << r.out;
 		for (const Row &row : rows)
-			EXPECT_EQ(row.Verdict, "WA") << row.Sub << what << ": " << row.Reason;
+			EXPECT_EQ(row.Verdict, row.Sub.rfind("accepted/", 0) == 0 ? "AC" : "WA") << row.Sub << what << ": " << row.Reason;
 		EXPECT_TRUE(treeOf(p) == before) << "the package changed" << what;
 	}
 }
