@@ -979,6 +979,27 @@ TEST(TripJudgeAll, OutputLimitHoldsWhereSigxfszIsIgnored)
 	}
 }
 
+// The page is never written over a file of the package, named as it
+// stands or through a link: refused before the judging, the package
+// unchanged; a page beside the package's files is written.
+TEST(TripJudgeAll, PageNeverOverwritesThePackage)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	removeTree(p + "/data/secret");
+	std::map<std::string, std::string> before = treeOf(p);
+	ASSERT_EQ(symlink((p + "/data/sample/1.ans").c_str(), t.file("link.html").c_str()), 0);
+	for (const std::string &page : { p + "/data/sample/1.ans", t.file("link.html"), p + "/output_validators/sum/run" }) {
+		RunResult r = judgeAll({ "--html", page, p, "sum.cc" });
+		EXPECT_EQ(r.exitStatus, 2) << page << r.out << r.err;
+		EXPECT_NE(r.err.find(": the page would be written over the package's " + p + "/"), std::string::npos) << r.err;
+		EXPECT_TRUE(treeOf(p) == before) << page;
+	}
+	RunResult beside = judgeAll({ "--html", p + "/matrix.html", p, "sum.cc" });
+	EXPECT_EQ(beside.exitStatus, 0) << beside.out << beside.err;
+	EXPECT_TRUE(fileExists(p + "/matrix.html"));
+}
+
 // A run's CPU time counts the kernel's time too.
 TEST(TripJudgeAll, SystemTimeCounts)
 {
