@@ -121,6 +121,27 @@ TEST(TripStress, WrongCandidateStopsWithSeedReasonAndShrunkTest)
 	EXPECT_EQ(judged(keep + "/test.in", keep + "/test.ans", keep + "/test.out", true), 43);
 }
 
+// --keep into a folder where a link stands under a kept file's name (a
+// shared folder, another user's link): the link's file is never written;
+// no files is no kept test, said so (status 2).
+TEST(TripStress, KeepNeverFollowsAPlantedLink)
+{
+	TempDir t;
+	std::string plusOne = t.script("plus-one", "'" + Solver + "' --itinerary - | awk 'NR == 1 { printf \"%d\\r\\n\", $1 + 1; next } { print }' ORS='\\n'\n");
+	std::string keep = t.file("kept");
+	mkdir(keep.c_str(), 0755);
+	std::string victim = t.write("victim", "the jury's own file\n");
+	for (const char *name : { "test.in", "test.ans", "test.out", "shrunk.in" }) {
+		unlink((keep + "/" + name).c_str());
+		ASSERT_EQ(symlink(victim.c_str(), (keep + "/" + name).c_str()), 0);
+		RunResult r = stress({ "--text", "cp866", "--seed", "7", "--count", "2", "--keep", keep, "--", plusOne });
+		EXPECT_EQ(r.exitStatus, 2) << name << r.out << r.err;
+		EXPECT_NE(r.err.find("tripstress: cannot write the files into " + keep), std::string::npos) << r.err;
+		EXPECT_EQ(readFile(victim), "the jury's own file\n") << name;
+		unlink((keep + "/" + name).c_str());
+	}
+}
+
 // A claim above the jury's cost is shown with tripsolve's itinerary beside
 // the candidate's, for the test and for the shrunk one; a rejection of
 // another kind is not.

@@ -4,8 +4,10 @@
 // test, the output and the reason, shrunk where it can. It starts the
 // installed tools as processes, found beside itself, then along PATH.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,11 +191,31 @@ countLines(const std::string &text)
 	return n;
 }
 
+// A kept file is written as a file of its own name: a link planted under
+// that name (in a shared folder, by another user) is refused, never followed
+// to the file it names, which would be overwritten.
+static bool
+keepFile(const std::string &path, const std::string &bytes)
+{
+	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+	if (fd < 0)
+		return false;
+	bool ok = true;
+	for (size_t at = 0; ok && at < bytes.size();) {
+		ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+		if (n < 0 && errno == EINTR)
+			continue;
+		ok = n > 0;
+		at += ok ? (size_t)n : 0;
+	}
+	return close(fd) == 0 && ok;
+}
+
 static bool
 keepFiles(const std::string &dir, const char *stem, const Trial &t)
 {
 	std::string base = dir + "/" + stem;
-	return writeBytes(base + ".in", t.Test) && writeBytes(base + ".ans", t.Answer) && writeBytes(base + ".out", t.Output);
+	return keepFile(base + ".in", t.Test) && keepFile(base + ".ans", t.Answer) && keepFile(base + ".out", t.Output);
 }
 
 static int
