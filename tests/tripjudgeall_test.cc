@@ -881,6 +881,24 @@ const char KillerC[] = "#include <signal.h>\n#include <stdio.h>\n#include <strin
 		       "    kill(-1, SIGKILL); kill(getppid(), SIGKILL); kill(1, SIGKILL); }\n"
 		       "  printf(\"%ld\\n\", a + b); return 0; }\n";
 
+// The same through the 32-bit system call table, which a 64-bit program
+// on x86-64 reaches with int 0x80 (its buffers mapped below 4 GiB).
+std::string
+handleOpener32C(unsigned long inode)
+{
+	return "#define _GNU_SOURCE\n#include <fcntl.h>\n#include <stdio.h>\n#include <string.h>\n#include <sys/mman.h>\n"
+	       "static long sys32(long nr, long a, long b, long c) { long r;\n"
+	       "  __asm__ volatile(\"int $0x80\" : \"=a\"(r) : \"a\"(nr), \"b\"(a), \"c\"(b), \"d\"(c) : \"memory\"); return r; }\n"
+	       "int main(void) { char *m = mmap(0, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);\n"
+	       "  unsigned ino = " +
+	       std::to_string(inode) +
+	       "u; strcpy(m, \"/\"); long root = sys32(5, (long)m, O_RDONLY | O_DIRECTORY, 0);\n"
+	       "  struct file_handle *h = (void *)(m + 64); h->handle_bytes = 8; h->handle_type = 1;\n"
+	       "  memcpy(h->f_handle, &ino, 4); memset(h->f_handle + 4, 0, 4);\n"
+	       "  long fd = sys32(342, root, (long)h, O_RDONLY); char *b = m + 512; long n = fd >= 0 ? sys32(3, fd, (long)b, 64) : -1;\n"
+	       "  if (n > 0) { fwrite(b, 1, (size_t)n, stdout); return 0; } puts(\"0\"); return 0; }\n";
+}
+
 // What a box keeps from a program beyond paths: a descriptor the jury's
 // own shell left open on the package's answer, and a file handle that names
 // the answer's inode on the file system both share. Neither reaches it, and
@@ -906,6 +924,13 @@ TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 		bool hides = std::string(kind) != "none";
 		if (hides)
 			put(p + "/submissions/wrong_answer/handle.c", handleOpenerC((unsigned long)st.st_ino));
+#if defined(__x86_64__)
+		if (hides)
+			put(p + "/submissions/wrong_answer/handle32.c", handleOpener32C((unsigned long)st.st_ino));
+		const size_t handles = hides ? 2 : 0;
+#else
+		const size_t handles = hides ? 1 : 0;
+#endif
 		std::map<std::string, std::string> before = treeOf(p);
 		std::string tmp = t.file("tmp");
 		mkdir(tmp.c_str(), 0755);
@@ -921,7 +946,7 @@ TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 		std::string what = *kind ? std::string(" (") + kind + ")" : "";
 		EXPECT_EQ(r.exitStatus, 0) << what << r.out << r.err;
 		std::vector<Row> rows = rowsOf(r.out);
-		ASSERT_EQ(rows.size(), hides ? 4u : 3u) << what << r.out;
+		ASSERT_EQ(rows.size(), 3u + handles) << what << r.out;
 		for (const Row &row : rows)
 			EXPECT_EQ(row.Verdict, row.Sub.rfind("accepted/", 0) == 0 ? "AC" : "WA") << row.Sub << what << ": " << row.Reason;
 		EXPECT_TRUE(treeOf(p) == before) << "the package changed" << what;
