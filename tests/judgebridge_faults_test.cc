@@ -700,4 +700,29 @@ TEST(JudgeBridgeFaults, KilledJudgingIsRemovedByTheNext)
 	}
 }
 
+
+// The converter that feeds the judge the contestant's output under
+// --text utf8 ends by a signal that is not the keeper's (a crash, a CPU
+// limit, the machine's OOM killer) while the judge still reads: the judge
+// met the end of a cut output, so whatever it decided is no verdict. The
+// stand-in judge ends the converter itself, reads the rest, and accepts.
+TEST(JudgeBridgeFaults, ConverterEndedBySignalIsAJudgeFailure)
+{
+	for (const char *sig : { "TERM", "KILL", "XCPU" }) {
+		FakeJudging s;
+		s.dir.write("big.out", "220\r\n" + std::string(8 << 20, 'x') + "\r\n");
+		s.judge("tripjudge", std::string("for p in $(cat /proc/$PPID/task/$PPID/children); do [ \"$p\" = $$ ] || kill -") + sig +
+			" \"$p\"; done\n"
+			"for a in \"$@\"; do case $a in /proc/self/fd/*) cat \"$a\" | wc -c > \"$(dirname \"$0\")/../read\";; esac; done\n"
+			"printf '0\\r\\nOK\\r\\n' > res.out\n");
+		RunResult r = s.run({ "--text", "utf8", "testlib", "tripjudge", "trip.in", "big.out", "trip.ans" });
+		std::string read = readFile(s.dir.file("read"));
+		ASSERT_FALSE(read.empty()) << sig << ": the judge was not given a streamed output: " << r.err;
+		EXPECT_LT(std::stoll(read), 8 << 20) << sig << ": the converter had ended before it was stopped";
+		EXPECT_EQ(r.exitStatus, 3) << sig << ": " << r.err;
+		EXPECT_EQ(r.err.rfind("FAIL ", 0), 0u) << sig << ": " << r.err;
+		EXPECT_TRUE(s.nothingLeft()) << sig;
+	}
+}
+
 }

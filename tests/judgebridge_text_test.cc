@@ -206,4 +206,68 @@ TEST(JudgeBridgeText, StreamedOutputJudgedAsACopy)
 	EXPECT_TRUE(s.nothingLeft());
 }
 
+
+// Hostile outputs through the streamed conversion: what the judge is given
+// through the converter's pipe gives the same status, judge's message and
+// testlib line as a copy of the same bytes read from a pipe, for both judges,
+// whether the bytes are invalid UTF-8, hold NUL bytes, a byte-order mark, a
+// line of megabytes or nothing at all; no converter and no file is left.
+TEST(JudgeBridgeText, HostileOutputsStreamedAsCopied)
+{
+	const std::string problem = "1\nA 10 2\n0 1 100\n1 0 100 1 2 3 4 5\n";
+	const std::string good = "220\nA 5\n" + HomeUtf8 + " 4\n";
+	struct Row {
+		const char *name;
+		std::string output;
+	};
+	const std::vector<Row> rows{
+		{ "empty", "" },
+		{ "a byte-order mark alone", "\xef\xbb\xbf" },
+		{ "a byte-order mark before the cost", "\xef\xbb\xbf" + good },
+		{ "two byte-order marks", "\xef\xbb\xbf\xef\xbb\xbf" + good },
+		{ "bytes 0xFF and 0xFE", "\xff\xfe" + good },
+		{ "an overlong NUL", "220\nA 5\n\xc0\x80 4\n" },
+		{ "a surrogate", "220\nA 5\n\xed\xa0\x80 4\n" },
+		{ "a character outside code page 866", "220\nA 5\n\xf0\x9f\x98\x80 4\n" },
+		{ "a lead byte at the end", good + "\xe2\x82" },
+		{ "NUL bytes in the city", "220\nA 5\n" + std::string("\xd0\x9d\0\0", 4) + " 4\n" },
+		{ "NUL bytes after the itinerary", good + std::string(70000, '\0') },
+		{ "a line of 3 MiB of Cyrillic", "220\nA 5\n" + [] { std::string l; for (int i = 0; i < (3 << 19); ++i) l += "\xd0\x9d"; return l; }() + " 4\n" },
+		{ "3 MiB of invalid bytes after the itinerary", good + std::string(3 << 20, '\x80') },
+		{ "lone CRs", "220\rA 5\r" + HomeUtf8 + " 4\r" },
+		{ "CR CR LF", "220\r\r\nA 5\r\r\n" + HomeUtf8 + " 4\r\r\n" },
+	};
+	for (const Row &row : rows) {
+		for (const char *judge : { "tripjudge", "plainjudge" }) {
+			std::string name = std::string(row.name) + ", " + judge;
+			Judging s;
+			s.dir.write("p", problem);
+			s.dir.write("a", std::string(judge) == "tripjudge" ? "220\n" : good);
+			s.dir.write("o", row.output);
+			RunResult streamed = s.bridge({ "--text", "utf8", "package", judge, "p", "a", s.feedback }, "o");
+			std::string streamedText = s.feedbackText();
+			RunResult copied = runProgram({ "/bin/sh", "-c", "cat o | " + Bridge + " --text utf8 package " + judge + " p a feedback" },
+			    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+			EXPECT_EQ(streamed.exitStatus, copied.exitStatus) << name << streamed.err << copied.err;
+			EXPECT_TRUE(streamed.exitStatus == 42 || streamed.exitStatus == 43) << name << ": " << streamed.err;
+			EXPECT_EQ(streamedText, s.feedbackText()) << name;
+			RunResult byPath = s.bridge({ "--text", "utf8", "testlib", judge, "p", "o", "a" });
+			RunResult byPipe = runProgram({ "/bin/sh", "-c", "cat o | " + Bridge + " --text utf8 testlib " + judge + " p /dev/stdin a" },
+			    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+			EXPECT_EQ(byPath.exitStatus, byPipe.exitStatus) << name;
+			EXPECT_EQ(byPath.err, byPipe.err) << name;
+			// The output as a link to the answer is streamed as the
+			// answer's bytes would be.
+			unlink(s.dir.file("o").c_str());
+			ASSERT_EQ(symlink("a", s.dir.file("o").c_str()), 0);
+			RunResult linked = s.bridge({ "--text", "utf8", "testlib", judge, "p", "o", "a" });
+			RunResult linkedPipe = runProgram({ "/bin/sh", "-c", "cat a | " + Bridge + " --text utf8 testlib " + judge + " p /dev/stdin a" },
+			    RunOptions{ s.dir.path(), {}, { { "TMPDIR", s.tmp } } });
+			EXPECT_EQ(linked.exitStatus, linkedPipe.exitStatus) << name;
+			EXPECT_EQ(linked.err, linkedPipe.err) << name;
+			EXPECT_TRUE(s.nothingLeft()) << name;
+		}
+	}
+}
+
 }

@@ -126,6 +126,31 @@ byId(const XmlElement &root, const std::string &name, const std::string &id)
 	return nullptr;
 }
 
+// A reason's characters that would reorder the text around them (the
+// right-to-left override, isolates, marks) or are C1 controls are shown by
+// their codes, in the cell's title, the judging's reason and its message;
+// other UTF-8 text stays.
+TEST(MatrixPage, ReorderingCharactersShownByTheirCodes)
+{
+	MatrixPage m = smallMatrix();
+	const std::string said = "got \xE2\x80\xAE" "3 detcepxe\xE2\x81\xA6 \xE2\x80\x8F\xD8\x9C\xC2\x85 \xD0\x9D";
+	const std::string shown = "got \\u202E3 detcepxe\\u2066 \\u200F\\u061C\\u0085 \xD0\x9D";
+	m.Rows[1].Cells[0].Reason = said;
+	m.Rows[1].Cells[0].Message = said + "\n";
+	std::string page = matrixPage(m);
+	std::string error;
+	auto root = readPage(page, &error);
+	ASSERT_NE(root, nullptr) << error << "\n" << page;
+	const XmlElement *rejected = root->all("table", "matrix")[0]->all("tbody")[0]->all("tr")[1]->all("td", "verdict wa")[0];
+	EXPECT_EQ(rejected->attr("title"), shown);
+	const XmlElement *judging = byId(*root, "section", rejected->all("a")[0]->attr("href").substr(1));
+	ASSERT_NE(judging, nullptr);
+	EXPECT_EQ(judging->all("p", "reason")[0]->Text, shown);
+	EXPECT_EQ(judging->all("pre", "message")[0]->Text, shown + "\n");
+	for (const char *reorders : { "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x80\x8F", "\xD8\x9C", "\xC2\x85" })
+		EXPECT_EQ(page.find(reorders), std::string::npos) << page;
+}
+
 TEST(MatrixPage, RowsColumnsClassesAndJudgings)
 {
 	std::string page = matrixPage(smallMatrix());

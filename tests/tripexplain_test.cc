@@ -682,6 +682,33 @@ TEST(TripExplain, PictureThatCannotBeWritten)
 	}
 }
 
+// A picture asked for over one of the three files (by its name, a link or
+// a hard link to it) is refused before anything is read: the file stays.
+TEST(TripExplain, PictureNeverOverwritesAFileItReads)
+{
+	TempDir dir;
+	RunOptions o = inExample(dir, lines({ "220", "A 1", Home + " 4" }));
+	const char *names[] = { "answer", "output", "problem" };
+	const char *words[] = { "the answer file", "the output file", "the problem file" };
+	for (const char *option : { "--svg", "--html" }) {
+		for (int i = 0; i < 3; i++) {
+			std::string before = readFile(dir.file(names[i]));
+			unlink(dir.file("link").c_str());
+			unlink(dir.file("hard").c_str());
+			ASSERT_EQ(symlink(names[i], dir.file("link").c_str()), 0);
+			ASSERT_EQ(link(dir.file(names[i]).c_str(), dir.file("hard").c_str()), 0);
+			for (const char *picture : { names[i], "link", "hard" }) {
+				RunResult r = runProgram({ Explain, option, picture, "answer", "output", "problem" }, o);
+				EXPECT_EQ(r.exitStatus, 64) << option << " " << picture;
+				EXPECT_NE(r.err.find(std::string(option) + " " + picture + " is " + words[i] + ", which tripexplain reads"), std::string::npos)
+				    << r.err;
+				EXPECT_EQ(r.out, "") << option << " " << picture;
+				EXPECT_EQ(readFile(dir.file(names[i])), before) << option << " " << picture;
+			}
+		}
+	}
+}
+
 TEST(TripExplain, BadOptions)
 {
 	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{

@@ -476,17 +476,16 @@ readPage(const std::string &path, std::string *error)
 	return readXml(page.substr(doctype.size()), error);
 }
 
-// A run's text as the page shows it, for the bytes the tests here write: a
-// control byte as \xNN, the byte 0xFF (never UTF-8) as U+FFFD.
+// A run's text as the page shows it, from the table's, for the bytes the
+// tests here write: the table shows a control byte and a byte that is not
+// UTF-8 as \xNN, the page a control byte so and the byte 0xFF (never
+// UTF-8) as U+FFFD.
 std::string
-onPage(const std::string &text)
+onPage(const std::string &table)
 {
-	std::string shown;
-	for (unsigned char c : text) {
-		char escaped[8];
-		snprintf(escaped, sizeof escaped, "\\x%02X", c);
-		shown += c < 0x20 && c != '\t' && c != '\n' ? std::string(escaped) : c == 0xFF ? std::string("\xEF\xBF\xBD") : std::string(1, (char)c);
-	}
+	std::string shown = table;
+	for (size_t at; (at = shown.find("\\xFF")) != std::string::npos;)
+		shown.replace(at, 4, "\xEF\xBF\xBD");
 	return shown;
 }
 
@@ -842,6 +841,188 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		else
 			EXPECT_EQ(r.err.find("tripjudgeall: no bubblewrap box (JURY_SANDBOX=" + std::string(kind) + ")"), 0u) << r.err;
 	}
+}
+
+// Reads and writes whatever regular file its descriptors above the
+// standard three name: a descriptor the jury's shell left open on the
+// package must not reach it.
+const char InheritedFdC[] = "#include <stdio.h>\n#include <sys/stat.h>\n#include <unistd.h>\n"
+			    "int main(void) { for (int fd = 3; fd < 1024; fd++) { struct stat st; char b[64]; ssize_t n;\n"
+			    "    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;\n"
+			    "    n = pread(fd, b, sizeof b, 0); if (n > 0) { pwrite(fd, \"0\\n\", 2, 0); fwrite(b, 1, (size_t)n, stdout); return 0; } }\n"
+			    "  puts(\"0\"); return 0; }\n";
+// Opens a file by the handle of its inode number, with generation 0, which
+// ext4 and others take for any generation: past every mount that hides it.
+// The number stands in for a scan, which a program may afford.
+std::string
+handleOpenerC(unsigned long inode)
+{
+	return "#define _GNU_SOURCE\n#include <fcntl.h>\n#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+	       "int main(void) { struct { struct file_handle h; unsigned char b[64]; } fh; unsigned ino = " +
+	       std::to_string(inode) +
+	       "u;\n"
+	       "  int root = open(\"/\", O_RDONLY | O_DIRECTORY); memset(&fh, 0, sizeof fh); fh.h.handle_bytes = 8; fh.h.handle_type = 1;\n"
+	       "  memcpy(fh.h.f_handle, &ino, 4); int fd = open_by_handle_at(root, &fh.h, O_RDONLY); char b[64]; ssize_t n;\n"
+	       "  if (fd >= 0 && (n = read(fd, b, sizeof b)) > 0) { fwrite(b, 1, (size_t)n, stdout); return 0; }\n"
+	       "  puts(\"0\"); return 0; }\n";
+}
+
+// Signals every process it may (kill -9 -1), its parent and the first
+// process, then answers; only where that cannot reach beyond its box: a user
+// of its own or a PID namespace of its own, no capability to signal others'
+// processes, never root.
+const char KillerC[] = "#include <signal.h>\n#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+		       "int main(void) { long a, b; if (scanf(\"%ld %ld\", &a, &b) != 2) return 1;\n"
+		       "  FILE *s = fopen(\"/proc/self/status\", \"r\"); char line[512]; int capKill = 1, nested = 0;\n"
+		       "  while (s && fgets(line, sizeof line, s)) { unsigned long long c; int x, y;\n"
+		       "    if (sscanf(line, \"CapEff: %llx\", &c) == 1) capKill = (c >> 5) & 1;\n"
+		       "    if (sscanf(line, \"NSpid: %d %d\", &x, &y) == 2) nested = 1; }\n"
+		       "  if (!capKill && getuid() != 0 && (getuid() >= (1u << 30) || nested)) {\n"
+		       "    kill(-1, SIGKILL); kill(getppid(), SIGKILL); kill(1, SIGKILL); }\n"
+		       "  printf(\"%ld\\n\", a + b); return 0; }\n";
+
+// The same through the 32-bit system call table, which a 64-bit program
+// on x86-64 reaches with int 0x80 (its buffers mapped below 4 GiB).
+std::string
+handleOpener32C(unsigned long inode)
+{
+	return "#define _GNU_SOURCE\n#include <fcntl.h>\n#include <stdio.h>\n#include <string.h>\n#include <sys/mman.h>\n"
+	       "static long sys32(long nr, long a, long b, long c) { long r;\n"
+	       "  __asm__ volatile(\"int $0x80\" : \"=a\"(r) : \"a\"(nr), \"b\"(a), \"c\"(b), \"d\"(c) : \"memory\"); return r; }\n"
+	       "int main(void) { char *m = mmap(0, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);\n"
+	       "  unsigned ino = " +
+	       std::to_string(inode) +
+	       "u; strcpy(m, \"/\"); long root = sys32(5, (long)m, O_RDONLY | O_DIRECTORY, 0);\n"
+	       "  struct file_handle *h = (void *)(m + 64); h->handle_bytes = 8; h->handle_type = 1;\n"
+	       "  memcpy(h->f_handle, &ino, 4); memset(h->f_handle + 4, 0, 4);\n"
+	       "  long fd = sys32(342, root, (long)h, O_RDONLY); char *b = m + 512; long n = fd >= 0 ? sys32(3, fd, (long)b, 64) : -1;\n"
+	       "  if (n > 0) { fwrite(b, 1, (size_t)n, stdout); return 0; } puts(\"0\"); return 0; }\n";
+}
+
+// What a box keeps from a program beyond paths: a descriptor the jury's
+// own shell left open on the package's answer, and a file handle that names
+// the answer's inode on the file system both share. Neither reaches it, and
+// a program that signals all it may leaves the runner running.
+TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
+{
+	for (const char *kind : { "", "namespaces", "none" }) {
+		if (std::string(kind) == "none" && geteuid() != 0)
+			continue;
+		TempDir t;
+		std::string p = sumPackage(t);
+		removeTree(p + "/submissions");
+		removeTree(p + "/data/secret");
+		std::string answer = p + "/data/sample/1.ans";
+		struct stat st;
+		ASSERT_EQ(stat(answer.c_str(), &st), 0);
+		put(p + "/submissions/wrong_answer/fd.c", InheritedFdC);
+		put(p + "/submissions/accepted/killer.c", KillerC);
+		// Judged after the killer: the runner still runs.
+		put(p + "/submissions/accepted/zz_sum.cc", SumCc);
+		// The plain box hides nothing from a program that reads as its
+		// runner: the handle is held against the two boxes that hide.
+		bool hides = std::string(kind) != "none";
+		if (hides)
+			put(p + "/submissions/wrong_answer/handle.c", handleOpenerC((unsigned long)st.st_ino));
+#if defined(__x86_64__)
+		if (hides)
+			put(p + "/submissions/wrong_answer/handle32.c", handleOpener32C((unsigned long)st.st_ino));
+		const size_t handles = hides ? 2 : 0;
+#else
+		const size_t handles = hides ? 1 : 0;
+#endif
+		std::map<std::string, std::string> before = treeOf(p);
+		std::string tmp = t.file("tmp");
+		mkdir(tmp.c_str(), 0755);
+		std::string here = t.file("a/b/c");
+		makeDirs(here);
+		RunOptions o;
+		o.cwd = here;
+		o.hangGuardSeconds = 240;
+		o.env = { { "TMPDIR", tmp } };
+		if (*kind != '\0')
+			o.env["JURY_SANDBOX"] = std::string(kind);
+		RunResult r = runProgram({ "/bin/sh", "-c", "exec 7<>\"$0\" && exec \"$1\" \"$2\"", answer, JudgeAll, p }, o);
+		std::string what = *kind ? std::string(" (") + kind + ")" : "";
+		EXPECT_EQ(r.exitStatus, 0) << what << r.out << r.err;
+		std::vector<Row> rows = rowsOf(r.out);
+		ASSERT_EQ(rows.size(), 3u + handles) << what << r.out;
+		for (const Row &row : rows)
+			EXPECT_EQ(row.Verdict, row.Sub.rfind("accepted/", 0) == 0 ? "AC" : "WA") << row.Sub << what << ": " << row.Reason;
+		EXPECT_TRUE(treeOf(p) == before) << "the package changed" << what;
+	}
+}
+
+// A reason quoting a submission's bytes acts on no terminal: the table and
+// the summary show control bytes, bytes that are not UTF-8 and characters
+// that reorder the text around them by their codes; UTF-8 text stays.
+TEST(TripJudgeAll, ProgramBytesShownByTheirCodes)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	removeTree(p + "/submissions");
+	removeTree(p + "/data/secret");
+	put(p + "/submissions/wrong_answer/term.c",
+	    "#include <stdio.h>\nint main(void) { fputs(\"\\033[2J\\033]0;t\\007\\r\\x7f AC \\342\\200\\256x \\377 \\320\\235\\n\", stdout); return 0; }\n");
+	RunResult r = judgeAll({ p });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 1u) << r.out;
+	EXPECT_EQ(rows[0].Verdict, "WA");
+	EXPECT_NE(r.out.find("expected 3, got \\x1B[2J\\x1B]0;t\\x07\\x0D\\x7F AC \\u202Ex \\xFF \xd0\x9d\n"), std::string::npos) << r.out;
+	for (unsigned char c : r.out)
+		EXPECT_TRUE(c >= 0x20 || c == '\n') << "byte " << (int)c << " in " << r.out;
+	EXPECT_EQ(r.out.find("\xe2\x80\xae"), std::string::npos) << r.out;
+}
+
+// The output limit holds for a run that ignores SIGXFSZ: its output, cut
+// at the limit, is never judged (here the validator reads the first line
+// alone, so the cut output would be accepted); an output of the limit
+// exactly is judged as any other.
+TEST(TripJudgeAll, OutputLimitHoldsWhereSigxfszIsIgnored)
+{
+	TempDir t;
+	std::string p = sumPackage(t, "name: Sum\nvalidation: custom\nlimits:\n  time_limit: 0.5\n  output: 1\n");
+	removeTree(p + "/submissions");
+	removeTree(p + "/data/secret");
+	const std::string head = "#include <signal.h>\n#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
+				 "int main(void) { static char pad[1 << 20]; signal(SIGXFSZ, SIG_IGN); memset(pad, ' ', sizeof pad);\n"
+				 "  if (write(1, \"3\\n\", 2) != 2) return 1;\n";
+	put(p + "/submissions/run_time_error/over.c", head + "  for (;;) if (write(1, pad, sizeof pad) < 0) return 0; }\n");
+	put(p + "/submissions/accepted/exact.c", head + "  return write(1, pad, sizeof pad - 2) == (ssize_t)sizeof pad - 2 ? 0 : 1; }\n");
+	RunResult r = judgeAll({ p });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	std::vector<Row> rows = rowsOf(r.out);
+	ASSERT_EQ(rows.size(), 2u) << r.out;
+	for (const Row &row : rows) {
+		if (row.Sub == "run_time_error/over.c") {
+			EXPECT_EQ(row.Verdict, "RTE") << r.out;
+			EXPECT_EQ(row.Reason, "output over the limit of 1 MiB") << r.out;
+		} else {
+			EXPECT_EQ(row.Verdict, "AC") << row.Sub << ": " << r.out;
+		}
+	}
+}
+
+// The page is never written over a file of the package, named as it
+// stands or through a link: refused before the judging, the package
+// unchanged; a page beside the package's files is written.
+TEST(TripJudgeAll, PageNeverOverwritesThePackage)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	removeTree(p + "/data/secret");
+	std::map<std::string, std::string> before = treeOf(p);
+	ASSERT_EQ(symlink((p + "/data/sample/1.ans").c_str(), t.file("link.html").c_str()), 0);
+	for (const std::string &page : { p + "/data/sample/1.ans", t.file("link.html"), p + "/output_validators/sum/run" }) {
+		RunResult r = judgeAll({ "--html", page, p, "sum.cc" });
+		EXPECT_EQ(r.exitStatus, 2) << page << r.out << r.err;
+		EXPECT_NE(r.err.find(": the page would be written over the package's " + p + "/"), std::string::npos) << r.err;
+		EXPECT_TRUE(treeOf(p) == before) << page;
+	}
+	RunResult beside = judgeAll({ "--html", p + "/matrix.html", p, "sum.cc" });
+	EXPECT_EQ(beside.exitStatus, 0) << beside.out << beside.err;
+	EXPECT_TRUE(fileExists(p + "/matrix.html"));
 }
 
 // A run's CPU time counts the kernel's time too.

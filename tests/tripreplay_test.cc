@@ -510,6 +510,10 @@ TEST(ReplayPicture, JurysTripBesideAClaimAboveIt)
 		{ "the cost alone", J220, "cost-only", {} },
 		{ "the cost without a line end", "220", "cost-only", {} },
 		{ "an itinerary that does not replay", lines({ "220", "A 1", Home + " 6" }), "faulty", {} },
+		// A careless answer file: its itinerary costs more than its cost
+		// line, more even than the claim.
+		{ "an itinerary dearer than the claim", lines({ "200", "A 1", Home + " 8" }), "trip", { "1", "8" } },
+		{ "an itinerary as dear as the claim", lines({ "200", "A 1", Home + " 5" }), "trip", { "1", "5" } },
 	};
 	for (const Row &row : rows) {
 		SCOPED_TRACE(row.name);
@@ -524,8 +528,12 @@ TEST(ReplayPicture, JurysTripBesideAClaimAboveIt)
 				for (const XmlElement *f : cal->all("g", "flight"))
 					days.push_back(f->attr("data-day"));
 		EXPECT_EQ(days, row.juryDays);
-		if (row.found == "trip") {
+		if (row.answer.compare(0, 3, "220") == 0 && row.found == "trip") {
 			EXPECT_EQ(note[0]->Text, "The jury's trip, from the answer file: it costs 220, 10 less than the claimed 230");
+		} else if (row.juryDays == std::vector<std::string>{ "1", "8" }) {
+			EXPECT_EQ(note[0]->Text, "The jury's trip, from the answer file: it costs 260, 30 more than the claimed 230 (the answer file's cost is 200)");
+		} else if (row.found == "trip") {
+			EXPECT_EQ(note[0]->Text, "The jury's trip, from the answer file: it costs 230, as much as the claimed 230 (the answer file's cost is 200)");
 		}
 		// The contestant's trip is drawn as before, and drawing again
 		// gives the same picture: the second replay left the judge's

@@ -143,6 +143,27 @@ TEST(TripStress, WrongCandidateStopsWithSeedReasonAndShrunkTest)
 	EXPECT_EQ(judged(keep + "/test.in", keep + "/test.ans", keep + "/test.out", true), 43);
 }
 
+// --keep into a folder where a link stands under a kept file's name (a
+// shared folder, another user's link): the link's file is never written;
+// no files is no kept test, said so (status 2).
+TEST(TripStress, KeepNeverFollowsAPlantedLink)
+{
+	TempDir t;
+	std::string plusOne = t.script("plus-one", "'" + Solver + "' --itinerary - | awk 'NR == 1 { printf \"%d\\r\\n\", $1 + 1; next } { print }' ORS='\\n'\n");
+	std::string keep = t.file("kept");
+	mkdir(keep.c_str(), 0755);
+	std::string victim = t.write("victim", "the jury's own file\n");
+	for (const char *name : { "test.in", "test.ans", "test.out", "shrunk.in" }) {
+		unlink((keep + "/" + name).c_str());
+		ASSERT_EQ(symlink(victim.c_str(), (keep + "/" + name).c_str()), 0);
+		RunResult r = stress({ "--text", "cp866", "--seed", "7", "--count", "2", "--keep", keep, "--", plusOne });
+		EXPECT_EQ(r.exitStatus, 2) << name << r.out << r.err;
+		EXPECT_NE(r.err.find("tripstress: cannot write the files into " + keep), std::string::npos) << r.err;
+		EXPECT_EQ(readFile(victim), "the jury's own file\n") << name;
+		unlink((keep + "/" + name).c_str());
+	}
+}
+
 // A claim above the jury's cost is shown with tripsolve's itinerary beside
 // the candidate's, for the test and for the shrunk one; a rejection of
 // another kind is not.
@@ -259,6 +280,9 @@ TEST(TripStress, CrashingHangingAndSilentCandidates)
 		{ "silent", "cat >/dev/null\n", "no output: it wrote nothing" },
 		// An output without end stops at a size far beyond any answer.
 		{ "flood", "exec yes\n", "crashed: signal 25 (File size limit exceeded)" },
+		// One that ignores the signal and ends well is never judged on
+		// its cut output.
+		{ "flood-ignoring", "cat >/dev/null; trap '' XFSZ; yes 2>/dev/null; exit 0\n", "crashed: output over the limit of 16 MiB" },
 	};
 	for (const auto &c : cases) {
 		std::string body = c.Body;
@@ -273,6 +297,25 @@ TEST(TripStress, CrashingHangingAndSilentCandidates)
 		EXPECT_NE(r.out.find("\nShrunk to 1 city and "), std::string::npos) << r.out;
 	}
 	EXPECT_EQ(processesRunning({ sleeper, "60" }), 0) << "the hanging candidate still runs";
+}
+
+// A candidate's bytes in the report act on no terminal: escape sequences,
+// a lone CR, a bell, a byte that is not UTF-8 and a character that
+// reorders the text around it are shown by their codes, in its output and
+// in its standard error as the reason quotes it; UTF-8 text stays.
+TEST(TripStress, CandidateBytesShownByTheirCodes)
+{
+	TempDir t;
+	std::string candidate = t.script("term", "cat >/dev/null\n"
+						 "printf '\\033[2J\\033]0;t\\007\\r42 \\342\\200\\256x \\377 \\320\\235\\n'\n"
+						 "printf '\\033[1A\\rok' >&2; exit 3\n");
+	RunResult r = stress({ "--time-limit", "2", "--cities", "2", "--count", "1", "--", candidate });
+	EXPECT_EQ(r.exitStatus, 1) << r.out << r.err;
+	EXPECT_EQ(lineAfter(r.out, "Verdict: "), "crashed: exit status 3; its standard error: \\x1B[1A\\x0Dok") << r.out;
+	EXPECT_NE(r.out.find("\\x1B[2J\\x1B]0;t\\x07\\x0D42 \\u202Ex \\xFF \xd0\x9d\n"), std::string::npos) << r.out;
+	for (unsigned char c : r.out)
+		EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t') << "byte " << (int)c << " in " << r.out;
+	EXPECT_EQ(r.out.find("\xe2\x80\xae"), std::string::npos) << r.out;
 }
 
 // The pieces a progress line on the terminal was rewritten with, split at

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "commandline.h"
@@ -157,6 +158,20 @@ main(int argc, char *argv[])
 	bool pictureOut = (svgPath != nullptr && isStandardOutput(svgPath)) || (htmlPath != nullptr && isStandardOutput(htmlPath));
 	if (svgPath != nullptr && htmlPath != nullptr && isStandardOutput(svgPath) && isStandardOutput(htmlPath))
 		return refuseCommand(tool, "--svg and --html cannot both write to standard output");
+	// A picture is never written over a file it explains (the same file by
+	// another name, a link, a slip of the hand): the output or the answer
+	// would be lost.
+	for (const char *picture : { svgPath, htmlPath }) {
+		struct stat drawn;
+		if (picture == nullptr || isStandardOutput(picture) || stat(picture, &drawn) != 0)
+			continue;
+		for (int i = 0; i < 3; i++) {
+			struct stat read;
+			if (stat(paths[i], &read) == 0 && read.st_dev == drawn.st_dev && read.st_ino == drawn.st_ino)
+				return refuseCommand(tool, std::string(picture == svgPath ? "--svg " : "--html ") + picture + " is " +
+				    fileWords[i + 1] + ", which tripexplain reads: no picture is written over it");
+		}
+	}
 	problemPath = paths[2];
 
 	// With a page to write, the table is kept as well as printed.

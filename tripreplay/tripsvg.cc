@@ -637,8 +637,14 @@ drawJuryTrip(Svg &svg, const Replay &r, int &y, Marks &marks)
 		return;
 	}
 	svg("The jury's trip, from the answer file: it costs %d", t.Total);
-	if (r.ClaimRead)
-		svg(", %d less than the claimed %d", (int32_t)((uint32_t)r.ClaimedCost - (uint32_t)t.Total), r.ClaimedCost);
+	// An answer file whose cost its own itinerary does not reach may hold
+	// a trip dearer than the claim: said so, never as a negative saving.
+	if (r.ClaimRead && t.Total < r.ClaimedCost)
+		svg(", %u less than the claimed %d", (uint32_t)r.ClaimedCost - (uint32_t)t.Total, r.ClaimedCost);
+	else if (r.ClaimRead && t.Total > r.ClaimedCost)
+		svg(", %u more than the claimed %d", (uint32_t)t.Total - (uint32_t)r.ClaimedCost, r.ClaimedCost);
+	else if (r.ClaimRead)
+		svg(", as much as the claimed %d", r.ClaimedCost);
 	if (t.Verdict.Why == Reason::CostDiffers)
 		svg(" (the answer file's cost is %d)", t.ClaimedCost);
 	svg("</text>\n");

@@ -8,7 +8,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <cstddef>
+#include <linux/audit.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -323,9 +327,59 @@ enterBox(const Confinement &box, int statusFd)
 	}
 }
 
+// A file handle names a file by its inode on a file system, past every
+// mount that hides it, and ext4 opens a handle of generation 0 whatever the
+// inode's generation: with the capability to read and search as root, one
+// call per inode number would reach the package's answers under the tmpfs
+// over them. The program and all it starts are refused open_by_handle_at
+// (every other call as before), as a kernel without the capability refuses it.
+static bool
+refuseFileHandles()
+{
+	const uint32_t x32 = 0x40000000u;
+	sock_filter filter[] = {
+		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+#if defined(__x86_64__)
+		// 32-bit programs call it by a number of their own.
+		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_I386, 3, 0),
+#else
+		BPF_JUMP(BPF_JMP | BPF_JA, 0, 0, 0),
+#endif
+		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+		BPF_STMT(BPF_ALU | BPF_AND | BPF_K, ~x32),
+		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_open_by_handle_at, 3, 2),
+		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 342, 1, 0),
+		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+	};
+	sock_fprog program = { (unsigned short)(sizeof filter / sizeof filter[0]), filter };
+	return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Whatever descriptor the runner was given by its own caller (a jury's
+// shell may leave one open on the package) closes when the program starts.
+static void
+closeInheritedOnExec()
+{
+#ifdef SYS_close_range
+	if (syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) == 0)
+		return;
+#endif
+	rlimit files = { 1024, 1024 };
+	getrlimit(RLIMIT_NOFILE, &files);
+	int last = files.rlim_cur == RLIM_INFINITY || files.rlim_cur > 65536 ? 65536 : (int)files.rlim_cur;
+	for (int fd = 3; fd < last; fd++)
+		fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 [[noreturn]] static void
 startProgram(const BoxLimits &limits, int statusFd, char **argv)
 {
+	closeInheritedOnExec();
+	// No new privileges was set before: the filter needs no capability.
+	if (!refuseFileHandles())
+		keeperFails(statusFd, "refusing file handles");
 	if (limits.CpuSeconds != 0)
 		setLimit(RLIMIT_CPU, limits.CpuSeconds);
 	if (limits.MemoryBytes != 0)

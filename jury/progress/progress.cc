@@ -37,6 +37,62 @@ progressText(const std::string &line, unsigned columns)
 	return shown;
 }
 
+// The length of the UTF-8 character at `at` (its code in code), 0 where
+// the bytes there are none: overlong, a surrogate, past U+10FFFF, cut.
+static size_t
+characterAt(const std::string &text, size_t at, uint32_t &code)
+{
+	unsigned char c = (unsigned char)text[at];
+	size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+	if (n == 0 || at + n > text.size())
+		return 0;
+	code = n == 1 ? c : n == 2 ? (c & 0x1Fu) : n == 3 ? (c & 0x0Fu) : (c & 0x07u);
+	for (size_t i = 1; i < n; i++) {
+		unsigned char d = (unsigned char)text[at + i];
+		if ((d & 0xC0) != 0x80)
+			return 0;
+		code = (code << 6) | (d & 0x3Fu);
+	}
+	static const uint32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+	if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+		return 0;
+	return n;
+}
+
+static bool
+reorders(uint32_t code)
+{
+	return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+std::string
+shownText(const std::string &text)
+{
+	std::string shown;
+	shown.reserve(text.size());
+	char escape[16];
+	for (size_t at = 0; at < text.size();) {
+		unsigned char c = (unsigned char)text[at];
+		uint32_t code = 0;
+		size_t n = characterAt(text, at, code);
+		bool lineEnd = c == '\n' || c == '\t' || (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+		if (n == 0 || (code < 0x20 && !lineEnd) || code == 0x7F) {
+			snprintf(escape, sizeof escape, "\\x%02X", c);
+			shown += escape;
+			at++;
+			continue;
+		}
+		if ((code >= 0x80 && code <= 0x9F) || reorders(code)) {
+			snprintf(escape, sizeof escape, "\\u%04X", (unsigned)code);
+			shown += escape;
+		} else {
+			shown.append(text, at, n);
+		}
+		at += n;
+	}
+	return shown;
+}
+
 // The terminal's width; 0 when it does not say.
 static unsigned
 terminalColumns()

@@ -35,4 +35,13 @@ std::string elapsedText(double seconds);
 // as '?', cut to at most `columns` characters of UTF-8 (0: no cut).
 std::string progressText(const std::string &line, unsigned columns);
 
+// A program's bytes (its output, a validator's words about it, a compiler's
+// message quoting it) as the runners print them for the jury: a control byte
+// that would move the cursor, clear the screen or retitle the terminal, a C1
+// control and a byte that is not UTF-8 as \xNN (a C1 control as \u0080..\u009F),
+// a character that reorders the text around it (U+061C, U+200E, U+200F,
+// U+202A..U+202E, U+2066..U+2069) as \uNNNN; a backslash stays itself. Tab
+// and LF are kept, and CR where an LF follows it.
+std::string shownText(const std::string &text);
+
 #endif

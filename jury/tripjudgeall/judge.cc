@@ -316,9 +316,12 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 	run.CpuSeconds = (uint32_t)std::ceil(limits.Margin) + 1;
 	run.WallSeconds = 2 * limits.Margin + 1;
 	run.MemoryBytes = config.MemoryMb << 20;
-	// The output limit as a file size: a run that writes more ends by
-	// SIGXFSZ, a run-time error, instead of filling the disk.
-	run.FileBytes = config.OutputMb << 20;
+	// The output limit as a file size, a byte past it: a run that writes
+	// more ends by SIGXFSZ, a run-time error, instead of filling the disk;
+	// one that ignores the signal has an output one byte over the limit,
+	// the same error (its cut output is never judged).
+	const uint64_t outputLimit = config.OutputMb << 20;
+	run.FileBytes = outputLimit + 1;
 	run.UnlimitedStack = true;
 	RunEnd end = runCommand(run);
 	// It may have shut the files its descriptors name: the validator
@@ -340,6 +343,9 @@ judgeRun(const Built &sub, const std::vector<Built> &validators, const TestCase 
 	} else if (!end.Exited || end.ExitStatus != 0) {
 		v.Verdict = "RTE";
 		v.Reason = describeEnd(end, run.WallSeconds);
+	} else if (struct stat out; stat(run.StdoutPath.c_str(), &out) == 0 && (uint64_t)out.st_size > outputLimit) {
+		v.Verdict = "RTE";
+		v.Reason = "output over the limit of " + std::to_string(config.OutputMb) + " MiB";
 	} else {
 		for (size_t i = 0; i < validators.size(); i++) {
 			RunVerdict judged = validate(validators[i], test, config, run.StdoutPath, scratch, (int)i);

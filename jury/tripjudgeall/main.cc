@@ -251,7 +251,8 @@ printRow(size_t subWidth, const std::string &sub, size_t testWidth, const std::s
 	char row[1024];
 	snprintf(row, sizeof row, "%-*s  %-*s  %-7s %7s  %s", (int)subWidth, sub.c_str(), (int)testWidth, test.c_str(),
 	    verdict.c_str(), time.c_str(), reason.c_str());
-	std::string line = row;
+	// The reason may quote the program's bytes.
+	std::string line = shownText(row);
 	line.erase(line.find_last_not_of(' ') + 1);
 	printf("%s\n", line.c_str());
 }
@@ -337,7 +338,7 @@ printSummary(const Setup &setup, const Judged &j, size_t subWidth)
 	std::string result;
 	bool disagrees = false;
 	std::string words = summaryWords(setup, j, result, disagrees);
-	printf("%-*s  %-4s%s\n", (int)subWidth, j.Sub.label().c_str(), result.c_str(), words.c_str());
+	printf("%-*s  %-4s%s\n", (int)subWidth, j.Sub.label().c_str(), result.c_str(), shownText(words).c_str());
 	return disagrees;
 }
 
@@ -501,6 +502,30 @@ run(Setup &setup, double timeLimit, char **names, int count)
 	return judgeAll(setup, chosen, all);
 }
 
+// The file of the package (any depth, links followed to their files) that
+// the page would be written over; empty when none. The page is often kept in
+// the package's folder, beside its files, but never in place of one.
+static std::string
+packageFileAt(const std::string &dir, const struct stat &page, int depth = 0)
+{
+	if (depth > 16)
+		return std::string();
+	for (const std::string &name : namesIn(dir)) {
+		std::string path = dir + "/" + name;
+		struct stat st, link;
+		if (stat(path.c_str(), &st) != 0)
+			continue;
+		if (st.st_dev == page.st_dev && st.st_ino == page.st_ino)
+			return path;
+		if (S_ISDIR(st.st_mode) && lstat(path.c_str(), &link) == 0 && S_ISDIR(link.st_mode)) {
+			std::string found = packageFileAt(path, page, depth + 1);
+			if (!found.empty())
+				return found;
+		}
+	}
+	return std::string();
+}
+
 int
 main(int argc, char *argv[])
 {
@@ -513,6 +538,11 @@ main(int argc, char *argv[])
 	if (status >= 0)
 		return status;
 	if (!setup.Html.empty()) {
+		struct stat page;
+		std::string over;
+		if (stat(setup.Html.c_str(), &page) == 0 && isDirectory(operands[0]) &&
+		    !(over = packageFileAt(realPath(operands[0]), page)).empty())
+			return cannotRun(setup.Html + ": the page would be written over the package's " + over);
 		// Refused before the judging rather than after it.
 		int fd = open(setup.Html.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
 		if (fd < 0)

@@ -32,9 +32,29 @@ characterAt(const std::string &text, size_t at)
 	return n;
 }
 
+// The code of the UTF-8 character of n bytes at text[at].
+uint32_t
+codeAt(const std::string &text, size_t at, size_t n)
+{
+	uint32_t code = (unsigned char)text[at] & (n == 1 ? 0x7F : 0x7F >> n);
+	for (size_t i = 1; i < n; i++)
+		code = code << 6 | ((unsigned char)text[at + i] & 0x3F);
+	return code;
+}
+
+// A C1 control, or a character that reorders the text around it: in a
+// reason it could turn the rest of a cell or a tooltip around.
+bool
+shownByCode(uint32_t code)
+{
+	return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+	    (code >= 0x2066 && code <= 0x2069);
+}
+
 // Text as XML character data or an attribute's value: the five characters
 // XML gives a meaning escaped, a control byte as \xNN, a byte that is not
-// UTF-8 as U+FFFD.
+// UTF-8 as U+FFFD, a C1 control or a character that reorders the text
+// around it as \uNNNN.
 void
 appendText(std::string &to, const std::string &text)
 {
@@ -46,6 +66,13 @@ appendText(std::string &to, const std::string &text)
 			snprintf(shown, sizeof shown, "\\x%02X", c);
 			to += c < 0x80 ? shown : "\xEF\xBF\xBD";
 			at++;
+			continue;
+		}
+		if (n > 1 && shownByCode(codeAt(text, at, n))) {
+			char shown[16];
+			snprintf(shown, sizeof shown, "\\u%04X", (unsigned)codeAt(text, at, n));
+			to += shown;
+			at += n;
 			continue;
 		}
 		switch (c) {

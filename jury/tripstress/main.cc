@@ -4,8 +4,10 @@
 // test, the output and the reason, shrunk where it can. It starts the
 // installed tools as processes, found beside itself, then along PATH.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,7 +162,8 @@ showText(const char *title, const std::string &text)
 		shown = end == std::string::npos ? text.size() : end + 1;
 		lines++;
 	}
-	fwrite(text.data(), 1, shown, stdout);
+	// The candidate's bytes, shown so that none of them acts on the terminal.
+	fputs(shownText(text.substr(0, shown)).c_str(), stdout);
 	if (shown > 0 && text[shown - 1] != '\n')
 		fputs("\n(no line end)\n", stdout);
 	if (shown < text.size())
@@ -177,7 +180,7 @@ showTrial(const StressSetup &setup, const Trial &t)
 	showText("The candidate's output", t.Output);
 	if (claimAboveJury(t))
 		showText("The jury's itinerary (tripsolve --itinerary)", juryItinerary(setup, t));
-	printf("Verdict: %s\n", outcomeText(t).c_str());
+	printf("Verdict: %s\n", shownText(outcomeText(t)).c_str());
 	std::string why = explainTrial(setup, t);
 	if (!why.empty())
 		printf("%s\n", why.c_str());
@@ -192,11 +195,31 @@ countLines(const std::string &text)
 	return n;
 }
 
+// A kept file is written as a file of its own name: a link planted under
+// that name (in a shared folder, by another user) is refused, never followed
+// to the file it names, which would be overwritten.
+static bool
+keepFile(const std::string &path, const std::string &bytes)
+{
+	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+	if (fd < 0)
+		return false;
+	bool ok = true;
+	for (size_t at = 0; ok && at < bytes.size();) {
+		ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+		if (n < 0 && errno == EINTR)
+			continue;
+		ok = n > 0;
+		at += ok ? (size_t)n : 0;
+	}
+	return close(fd) == 0 && ok;
+}
+
 static bool
 keepFiles(const std::string &dir, const char *stem, const Trial &t)
 {
 	std::string base = dir + "/" + stem;
-	return writeBytes(base + ".in", t.Test) && writeBytes(base + ".ans", t.Answer) && writeBytes(base + ".out", t.Output);
+	return keepFile(base + ".in", t.Test) && keepFile(base + ".ans", t.Answer) && keepFile(base + ".out", t.Output);
 }
 
 static int
@@ -204,7 +227,7 @@ reportFailure(const StressRun &run, const StressSetup &setup, uint64_t number, c
     ProgressLine &progress)
 {
 	printf("tripstress: test %llu of %llu, seed %s: %s\n", (unsigned long long)number, (unsigned long long)run.Count,
-	    genOption(gen, "--seed", "").c_str(), outcomeText(t).c_str());
+	    genOption(gen, "--seed", "").c_str(), shownText(outcomeText(t)).c_str());
 	printf("Made by: %s\n", genCommand(gen, setup.Utf8).c_str());
 	showTrial(setup, t);
 	fflush(stdout);
@@ -261,7 +284,7 @@ stress(const StressRun &run, const StressSetup &setup)
 			continue;
 		progress.clear();
 		if (t.O == Outcome::ToolFailed) {
-			fprintf(stderr, "tripstress: seed %llu: %s\n", (unsigned long long)(run.Seed + i), t.Reason.c_str());
+			fprintf(stderr, "tripstress: seed %llu: %s\n", (unsigned long long)(run.Seed + i), shownText(t.Reason).c_str());
 			return EXIT_CANNOT_RUN;
 		}
 		return reportFailure(run, setup, i + 1, gen, t, progress);

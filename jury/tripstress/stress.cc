@@ -209,8 +209,10 @@ runCandidate(const StressSetup &setup, Trial &trial)
 	// wall clock ends a run that sleeps or is stopped.
 	run.CpuSeconds = (uint32_t)setup.TimeLimit + 1;
 	// An output of a test is a few hundred bytes; one that never stops
-	// must not fill the disk before the time limit ends it.
-	run.FileBytes = 16 << 20;
+	// must not fill the disk before the time limit ends it. A byte past
+	// the limit tells a candidate that ignored SIGXFSZ and wrote on.
+	const size_t outputLimit = 16 << 20;
+	run.FileBytes = outputLimit + 1;
 	confine(setup, run);
 	if (!writeFresh(run.StdinPath, trial.Test)) {
 		trial.O = Outcome::ToolFailed;
@@ -242,6 +244,11 @@ runCandidate(const StressSetup &setup, Trial &trial)
 		std::string said = firstLineOf(run.StderrPath);
 		if (!said.empty())
 			trial.Reason += "; its standard error: " + said;
+		return false;
+	}
+	if (trial.Output.size() > outputLimit) {
+		trial.O = Outcome::Crashed;
+		trial.Reason = "output over the limit of 16 MiB";
 		return false;
 	}
 	if (trial.Output.empty()) {
