@@ -239,12 +239,25 @@ waitForJudge(pid_t pid, const Feed (&feeds)[2], JudgeRun &run)
 	for (const Feed &f : feeds) {
 		if (f.Feeder <= 0)
 			continue;
-		kill(f.Feeder, SIGKILL);
+		// One that had ended by a signal before the keeper ends it here (a
+		// crash, a CPU limit, the OOM killer, a stray kill) closed the pipe
+		// early: the judge met the end of a cut file, so whatever it
+		// decided is no verdict.
 		int fed = 0;
-		while (waitpid(f.Feeder, &fed, 0) < 0 && errno == EINTR) {
+		pid_t ended;
+		while ((ended = waitpid(f.Feeder, &fed, WNOHANG)) < 0 && errno == EINTR) {
+		}
+		bool cut = ended == f.Feeder && WIFSIGNALED(fed);
+		if (ended == 0) {
+			kill(f.Feeder, SIGKILL);
+			while (waitpid(f.Feeder, &fed, 0) < 0 && errno == EINTR) {
+			}
+			cut = WIFSIGNALED(fed) && WTERMSIG(fed) != SIGKILL;
 		}
 		if (run.Error.empty() && WIFEXITED(fed) && WEXITSTATUS(fed) == 2)
 			run.Error = "cannot read a file the judge reads while converting it";
+		else if (run.Error.empty() && cut)
+			run.Error = "the conversion of a file the judge reads ended by a signal";
 	}
 	endChildren();
 	if (!run.Error.empty())
