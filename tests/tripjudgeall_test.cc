@@ -302,6 +302,24 @@ TEST(TripJudgeAll, SubmissionInTheWrongFolder)
 	EXPECT_NE(rows[0].Reason.find("error"), std::string::npos) << rows[0].Reason;
 }
 
+// A file under submissions/ whose name problemtools' rule leaves out is not
+// judged, and the run says so on standard error (escaped), so that a
+// submission the jury meant to run is not missed in silence.
+TEST(TripJudgeAll, SubmissionNamesLeftOutAreNamed)
+{
+	TempDir t;
+	std::string p = sumPackage(t);
+	for (const char *name : { "two words.cc", "-dash.cc", "x", "\x1b[2Jclear.cc" })
+		put(p + "/submissions/wrong_answer/" + name, SumCc);
+	RunResult r = judgeAll({ p, "accepted/sum.cc" });
+	EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+	for (const char *shown : { "two words.cc", "-dash.cc", "x", "\\x1B[2Jclear.cc" })
+		EXPECT_NE(r.err.find(std::string("tripjudgeall: submissions/wrong_answer/") + shown + " is not judged: "), std::string::npos)
+		    << shown << ": " << r.err;
+	EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+	EXPECT_EQ(r.out.find("two words"), std::string::npos) << r.out;
+}
+
 // Where the time limit comes from, the first that is given.
 TEST(TripJudgeAll, TimeLimitSources)
 {

@@ -490,7 +490,14 @@ run(Setup &setup, double timeLimit, char **names, int count)
 	setup.Tests = findTestCases(setup.Package);
 	if (setup.Tests.empty())
 		return cannotRun(setup.Package + ": no test case (data/.../NAME.in with NAME.ans)");
-	std::vector<Submission> all = findSubmissions(setup.Package), chosen;
+	std::vector<std::string> leftOut;
+	std::vector<Submission> all = findSubmissions(setup.Package, leftOut), chosen;
+	// As problemtools passes them over: said, so that a submission the
+	// jury meant to run is not missed in silence.
+	for (const std::string &name : leftOut)
+		fprintf(stderr, "tripjudgeall: submissions/%s is not judged: a submission's name is letters, digits, '_', '.' and '-', "
+				"beginning and ending with a letter or digit\n",
+		    shownText(name).c_str());
 	if (count == 0)
 		chosen = all;
 	else if (!selectSubmissions(all, names, count, chosen))

@@ -171,7 +171,7 @@ findValidators(const std::string &package)
 }
 
 std::vector<Submission>
-findSubmissions(const std::string &package)
+findSubmissions(const std::string &package, std::vector<std::string> &leftOut)
 {
 	static const std::regex named("^[a-zA-Z0-9][a-zA-Z0-9_.-]*[a-zA-Z0-9](\\.c\\+\\+)?$");
 	std::vector<Submission> found;
@@ -179,9 +179,12 @@ findSubmissions(const std::string &package)
 	for (const std::string &folder : namesIn(root)) {
 		if (!isDirectory(root + "/" + folder))
 			continue;
-		for (const std::string &entry : namesIn(root + "/" + folder))
+		for (const std::string &entry : namesIn(root + "/" + folder)) {
 			if (std::regex_match(entry, named))
 				found.push_back({ folder, entry, root + "/" + folder + "/" + entry });
+			else
+				leftOut.push_back(folder + "/" + entry);
+		}
 	}
 	return found;
 }

@@ -40,8 +40,9 @@ std::vector<TestCase> findTestCases(const std::string &package);
 // The output validators: each folder under output_validators/, or the one
 // output_validator/ folder.
 std::vector<std::string> findValidators(const std::string &package);
-// Every submission under submissions/FOLDER/, by problemtools' naming rule.
-std::vector<Submission> findSubmissions(const std::string &package);
+// Every submission under submissions/FOLDER/, by problemtools' naming rule;
+// the names the rule leaves out ("FOLDER/NAME") in leftOut.
+std::vector<Submission> findSubmissions(const std::string &package, std::vector<std::string> &leftOut);
 // The verdict a folder demands of a pass-fail problem, empty for a folder
 // whose verdict is not one (partially_accepted) or not known.
 std::string expectedVerdict(const std::string &folder);
