@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "judgetext.h"
@@ -468,12 +469,18 @@ TEST_F(PackageFormats, CmsCheckerRunsWhereNothingMayRun)
 	std::string unshare = onPath("unshare");
 	if (geteuid() != 0 || unshare.empty())
 		GTEST_SKIP() << "needs root and unshare(1) to mount noexec places";
-	// Beside the test, not under /tmp, which the run covers.
-	char here[] = "noexec-XXXXXX";
-	ASSERT_NE(mkdtemp(here), nullptr);
+	// Beside the test, or in /var/tmp where the build stands under /tmp:
+	// never under /tmp, which the run covers.
 	char *cwd = getcwd(nullptr, 0);
-	std::string dir = std::string(cwd) + "/" + here;
+	std::string place = cwd;
 	free(cwd);
+	if (place == "/tmp" || place.rfind("/tmp/", 0) == 0)
+		place = "/var/tmp";
+	struct statvfs fs;
+	if (statvfs(place.c_str(), &fs) != 0 || (fs.f_flag & ST_NOEXEC) != 0)
+		GTEST_SKIP() << place << " does not let programs run, so the checker could not start from it";
+	std::string dir = place + "/noexec-XXXXXX";
+	ASSERT_NE(mkdtemp(dir.data()), nullptr);
 	const Case c = packageCases()[1];
 	writeFile(dir + "/input", c.Problem);
 	writeFile(dir + "/answer", c.Answer);
