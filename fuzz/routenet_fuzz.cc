@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "routenet.h"
+#include "support/fuzz_scratch.h"
 #include "support/program_end.h"
 #include "support/served_input.h"
 
@@ -28,9 +29,7 @@ LLVMFuzzerInitialize(int *, char ***)
 {
 	// Run-time error messages go to standard output; keep them out of the
 	// fuzzer's log.
-	int null = open("/dev/null", O_WRONLY);
-	dup2(null, 1);
-	close(null);
+	silenceStandardOutput();
 	catchProgramEnds();
 	return 0;
 }

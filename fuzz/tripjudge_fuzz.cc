@@ -14,19 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/fuzz_scratch.h"
 #include "support/program_end.h"
 #include "run.h"
 
 namespace {
-
-void
-put(const char *name, const uint8_t *bytes, size_t n)
-{
-	int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	if (fd < 0 || write(fd, bytes, n) != (ssize_t)n)
-		abort();
-	close(fd);
-}
 
 std::string
 slurp(const char *name)
@@ -43,20 +35,7 @@ slurp(const char *name)
 	return s;
 }
 
-// The process's own directory under $TMPDIR (default /tmp), removed with
-// its files when the process ends, so that runs do not pile directories up.
-char workDir[4096];
-
-void
-removeWorkDir()
-{
-	if (workDir[0] == '\0' || chdir(workDir) != 0)
-		return;
-	for (const char *name : { "problem", "answer", "output", "res.out" })
-		unlink(name);
-	if (chdir("/") == 0)
-		rmdir(workDir);
-}
+const char *const scratchFiles[] = { "problem", "answer", "output", "res.out", nullptr };
 
 char arg0[] = "tripjudge";
 char arg1[] = "answer";
@@ -69,17 +48,8 @@ char *argv[] = { arg0, arg1, arg2, arg3, nullptr };
 extern "C" int
 LLVMFuzzerInitialize(int *, char ***)
 {
-	const char *tmp = getenv("TMPDIR");
-	std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tripfuzz.XXXXXX";
-	if (tmpl.size() >= sizeof workDir)
-		abort();
-	memcpy(workDir, tmpl.c_str(), tmpl.size() + 1);
-	if (mkdtemp(workDir) == nullptr || chdir(workDir) != 0)
-		abort();
-	atexit(removeWorkDir);
-	int null = open("/dev/null", O_WRONLY);
-	dup2(null, 1);
-	close(null);
+	enterFuzzScratch("tripfuzz", scratchFiles);
+	silenceStandardOutput();
 	catchProgramEnds();
 	takeCommandLine(4, argv);
 	return 0;
@@ -94,9 +64,9 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	size_t problemLen = ((size_t)data[0] << 8 | data[1]) % (rest + 1);
 	size_t answerLen = ((size_t)data[2] << 8 | data[3]) % (rest - problemLen + 1);
 	const uint8_t *p = data + 4;
-	put("problem", p, problemLen);
-	put("answer", p + problemLen, answerLen);
-	put("output", p + problemLen + answerLen, rest - problemLen - answerLen);
+	putFuzzFile("problem", p, problemLen);
+	putFuzzFile("answer", p + problemLen, answerLen);
+	putFuzzFile("output", p + problemLen + answerLen, rest - problemLen - answerLen);
 	unlink("res.out");
 
 	// The judge leaves the handles of a stopped run to the process end;

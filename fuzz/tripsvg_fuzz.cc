@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "replayrun.h"
+#include "support/fuzz_scratch.h"
 #include "support/program_end.h"
 #include "support/xmlread.h"
 #include "tripsvg.h"
@@ -28,46 +29,17 @@ namespace {
 const char ProblemJudge[] = "2\r\nAlpha 120 3\r\nBeta 80 2\r\n0 1 500\r\n1 2 300 1 3 5\r\n2 0 400\r\n";
 const char ProblemUtf8[] = "2\nAlpha 120 3\nBeta 80 2\n0 1 500\n1 2 300 1 3 5\n2 0 400\n";
 
-void
-put(const char *name, const void *bytes, size_t n)
-{
-	int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	if (fd < 0 || write(fd, bytes, n) != (ssize_t)n)
-		abort();
-	close(fd);
-}
-
-char workDir[4096];
-
-void
-removeWorkDir()
-{
-	if (workDir[0] == '\0' || chdir(workDir) != 0)
-		return;
-	for (const char *name : { "problem", "problem8", "answer", "output" })
-		unlink(name);
-	if (chdir("/") == 0)
-		rmdir(workDir);
-}
+const char *const scratchFiles[] = { "problem", "problem8", "answer", "output", nullptr };
 
 }
 
 extern "C" int
 LLVMFuzzerInitialize(int *, char ***)
 {
-	const char *tmp = getenv("TMPDIR");
-	std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tripsvgfuzz.XXXXXX";
-	if (tmpl.size() >= sizeof workDir)
-		abort();
-	memcpy(workDir, tmpl.c_str(), tmpl.size() + 1);
-	if (mkdtemp(workDir) == nullptr || chdir(workDir) != 0)
-		abort();
-	atexit(removeWorkDir);
-	put("problem", ProblemJudge, sizeof ProblemJudge - 1);
-	put("problem8", ProblemUtf8, sizeof ProblemUtf8 - 1);
-	int null = open("/dev/null", O_WRONLY);
-	dup2(null, 1);
-	close(null);
+	enterFuzzScratch("tripsvgfuzz", scratchFiles);
+	putFuzzFile("problem", ProblemJudge, sizeof ProblemJudge - 1);
+	putFuzzFile("problem8", ProblemUtf8, sizeof ProblemUtf8 - 1);
+	silenceStandardOutput();
 	catchProgramEnds();
 	return 0;
 }
@@ -80,8 +52,8 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	bool utf8 = data[0] & 1;
 	size_t rest = size - 3;
 	size_t answerLen = ((size_t)data[1] << 8 | data[2]) % (rest + 1);
-	put("answer", data + 3, answerLen);
-	put("output", data + 3 + answerLen, rest - answerLen);
+	putFuzzFile("answer", data + 3, answerLen);
+	putFuzzFile("output", data + 3 + answerLen, rest - answerLen);
 
 	int base = dup(0);
 	close(base);

@@ -64,8 +64,10 @@ const char SumPy[] = "a, b = map(int, input().split())\nprint(a + b)\n";
 
 // The sum package: three test cases, the first a sample; wrong_answer's
 // submission fails all but the one whose second number is 0.
+const char SumYaml[] = "name: Sum\nvalidation: custom\nlimits:\n  time_limit: 0.5\n";
+
 std::string
-sumPackage(const TempDir &t, const std::string &yaml = "name: Sum\nvalidation: custom\nlimits:\n  time_limit: 0.5\n")
+sumPackage(const TempDir &t, const std::string &yaml = SumYaml)
 {
 	std::string p = t.file("sum");
 	put(p + "/problem.yaml", yaml);
@@ -82,6 +84,17 @@ sumPackage(const TempDir &t, const std::string &yaml = "name: Sum\nvalidation: c
 	put(p + "/submissions/wrong_answer/diff.cc", DiffCc);
 	put(p + "/submissions/time_limit_exceeded/spin.cc", SpinCc);
 	put(p + "/submissions/run_time_error/abort.c", AbortC);
+	return p;
+}
+
+// The package with its sample test alone and no submission: a test puts
+// in the submissions it judges.
+std::string
+samplePackage(const TempDir &t, const std::string &yaml = SumYaml)
+{
+	std::string p = sumPackage(t, yaml);
+	removeTree(p + "/submissions");
+	removeTree(p + "/data/secret");
 	return p;
 }
 
@@ -781,6 +794,25 @@ const char SystemTimeC[] = "#include <stdio.h>\n#include <time.h>\n#include <uni
 			   "  do { if (fread(b, 1, sizeof b, z) == 0) return 1; clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t); } while (t.tv_sec < 2);\n"
 			   "  long a, c; if (scanf(\"%ld %ld\", &a, &c) == 2) printf(\"%ld\\n\", a + c); return 0; }\n";
 
+// A run of tripjudgeall for the box kind ("" the default, else
+// JURY_SANDBOX's word) with a TMPDIR of its own (t's "tmp") and three
+// folders down in the test's own directory: ., .. and ../.. are the test's
+// even where no box holds a deleter.
+RunOptions
+inBox(const TempDir &t, const char *kind)
+{
+	mkdir(t.file("tmp").c_str(), 0755);
+	std::string here = t.file("a/b/c");
+	makeDirs(here);
+	RunOptions o;
+	o.cwd = here;
+	o.hangGuardSeconds = 240;
+	o.env = { { "TMPDIR", t.file("tmp") } };
+	if (*kind != '\0')
+		o.env["JURY_SANDBOX"] = kind;
+	return o;
+}
+
 // The hostile submissions through tripjudgeall, in bubblewrap's box and
 // in the plain one: each judged as a contest system judges it, the
 // package's files unchanged, nothing of theirs running after, nothing left
@@ -793,9 +825,7 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		if (std::string(kind) == "none" && geteuid() != 0)
 			continue;
 		TempDir t;
-		std::string p = sumPackage(t);
-		removeTree(p + "/submissions");
-		removeTree(p + "/data/secret");
+		std::string p = samplePackage(t);
 		put(p + "/submissions/accepted/sum.cc", SumCc);
 		put(p + "/submissions/accepted/leaver.c", LeaverC);
 		put(p + "/submissions/accepted/shuts.c", ShutsC);
@@ -807,19 +837,9 @@ TEST(TripJudgeAll, HostileSubmissionsAreBoxed)
 		// Compiled and judged after them all.
 		put(p + "/submissions/wrong_answer/zz_diff.cc", DiffCc);
 		std::map<std::string, std::string> before = treeOf(p);
+		RunOptions o = inBox(t, kind);
 		std::string tmp = t.file("tmp");
-		mkdir(tmp.c_str(), 0755);
 		std::string sentinel = t.write("tmp/sentinel", "kept\n");
-		// Three folders down in the test's own: ., .. and ../.. are the
-		// test's even where no box holds the deleter.
-		std::string here = t.file("a/b/c");
-		makeDirs(here);
-		RunOptions o;
-		o.cwd = here;
-		o.hangGuardSeconds = 240;
-		o.env = { { "TMPDIR", tmp } };
-		if (*kind != '\0')
-			o.env["JURY_SANDBOX"] = std::string(kind);
 		RunResult r = runProgram({ JudgeAll, p }, o);
 		std::string what = *kind ? std::string(" (") + kind + ")" : "";
 		EXPECT_EQ(r.exitStatus, 0) << what << r.out << r.err;
@@ -927,9 +947,7 @@ TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 		if (std::string(kind) == "none" && geteuid() != 0)
 			continue;
 		TempDir t;
-		std::string p = sumPackage(t);
-		removeTree(p + "/submissions");
-		removeTree(p + "/data/secret");
+		std::string p = samplePackage(t);
 		std::string answer = p + "/data/sample/1.ans";
 		struct stat st;
 		ASSERT_EQ(stat(answer.c_str(), &st), 0);
@@ -950,16 +968,7 @@ TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 		const size_t handles = hides ? 1 : 0;
 #endif
 		std::map<std::string, std::string> before = treeOf(p);
-		std::string tmp = t.file("tmp");
-		mkdir(tmp.c_str(), 0755);
-		std::string here = t.file("a/b/c");
-		makeDirs(here);
-		RunOptions o;
-		o.cwd = here;
-		o.hangGuardSeconds = 240;
-		o.env = { { "TMPDIR", tmp } };
-		if (*kind != '\0')
-			o.env["JURY_SANDBOX"] = std::string(kind);
+		RunOptions o = inBox(t, kind);
 		RunResult r = runProgram({ "/bin/sh", "-c", "exec 7<>\"$0\" && exec \"$1\" \"$2\"", answer, JudgeAll, p }, o);
 		std::string what = *kind ? std::string(" (") + kind + ")" : "";
 		EXPECT_EQ(r.exitStatus, 0) << what << r.out << r.err;
@@ -977,9 +986,7 @@ TEST(TripJudgeAll, BoxKeepsDescriptorsAndHandlesOut)
 TEST(TripJudgeAll, ProgramBytesShownByTheirCodes)
 {
 	TempDir t;
-	std::string p = sumPackage(t);
-	removeTree(p + "/submissions");
-	removeTree(p + "/data/secret");
+	std::string p = samplePackage(t);
 	put(p + "/submissions/wrong_answer/term.c",
 	    "#include <stdio.h>\nint main(void) { fputs(\"\\033[2J\\033]0;t\\007\\r\\x7f AC \\342\\200\\256x \\377 \\320\\235\\n\", stdout); return 0; }\n");
 	RunResult r = judgeAll({ p });
@@ -1000,9 +1007,7 @@ TEST(TripJudgeAll, ProgramBytesShownByTheirCodes)
 TEST(TripJudgeAll, OutputLimitHoldsWhereSigxfszIsIgnored)
 {
 	TempDir t;
-	std::string p = sumPackage(t, "name: Sum\nvalidation: custom\nlimits:\n  time_limit: 0.5\n  output: 1\n");
-	removeTree(p + "/submissions");
-	removeTree(p + "/data/secret");
+	std::string p = samplePackage(t, "name: Sum\nvalidation: custom\nlimits:\n  time_limit: 0.5\n  output: 1\n");
 	const std::string head = "#include <signal.h>\n#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n"
 				 "int main(void) { static char pad[1 << 20]; signal(SIGXFSZ, SIG_IGN); memset(pad, ' ', sizeof pad);\n"
 				 "  if (write(1, \"3\\n\", 2) != 2) return 1;\n";
@@ -1067,9 +1072,7 @@ TEST(TripJudgeAll, DerivedLimitAndMargin)
 			     "  while (t.tv_sec * 1000000000L + t.tv_nsec < 600000000L);\n"
 			     "  long a, b; if (scanf(\"%ld %ld\", &a, &b) == 2) printf(\"%ld\\n\", a + b); return 0; }\n";
 	TempDir t;
-	std::string p = sumPackage(t, "validation: custom\nlimits:\n  time_multiplier: 2\n");
-	removeTree(p + "/submissions");
-	removeTree(p + "/data/secret");
+	std::string p = samplePackage(t, "validation: custom\nlimits:\n  time_multiplier: 2\n");
 	put(p + "/submissions/accepted/slow.c", SlowC);
 	RunResult slow = judgeAll({ p });
 	EXPECT_EQ(slow.exitStatus, 0) << slow.out << slow.err;
